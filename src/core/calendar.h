@@ -1,0 +1,49 @@
+// The calendar's shared state that needs no screen: the shared variables and
+// tables under their own names. The program's state (program/vesta.h) adds the
+// run time and the forms. Tables count from 1, as the rules that use them.
+#pragma once
+
+#include <string>
+
+#include "core/dates.h"
+#include "runtime/onebased.h"
+
+namespace core {
+
+// Strings by month 1-12 and day 1-31.
+using DayTable = rt::Array1<rt::Array1<std::string, 31>, 12>;
+
+// Month, day and year of a note record's date; all 0 when the key gives no date.
+struct NoteDate {
+  int Month = 0, Day = 0, Year = 0;
+  friend bool operator==(const NoteDate&, const NoteDate&) = default;
+};
+
+struct Calendar {
+  Clock clock = SystemClock();
+
+  int CurMonth = 0;
+  int CurYear = 0;
+  int SelDay = 0;
+  int TodayDay = 0;
+  int FirstWeekday = 0;
+  int MonthDays = 0;
+  int MousePresent = 0;
+  std::string ProgramDir;
+  double NotepadDate = 0;
+  int TodayCell = 0;
+  int HoldFocus = 0;
+  int SkipYearFill = 0;
+  int YearChanged = 0;
+
+  rt::Array1<int, 12> MonthLength{};
+  DayTable HolidayTable;
+  DayTable HolidayMarks;
+
+  // Note records; NoteTable and NoteIndex always hold exactly NoteCount entries.
+  rt::Vector1<std::string> NoteTable;
+  int NoteCount = 0;
+  rt::Vector1<NoteDate> NoteIndex;
+};
+
+}  // namespace core

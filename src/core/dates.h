@@ -1,0 +1,42 @@
+// The date model: a DaySerial counts days from 30 December 1899 (serial 0) in
+// the Gregorian calendar; the calendar covers 1 January 1753 (-53688) to
+// 31 December 2078 (65380). Every operation outside that range fails with
+// run-time error 5.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+using DaySerial = std::int32_t;
+inline constexpr DaySerial MinSerial = -53688;
+inline constexpr DaySerial MaxSerial = 65380;
+inline constexpr int MinYear = 1753;
+inline constexpr int MaxYear = 2078;
+
+struct CivilDate {
+  int Year = 0, Month = 0, Day = 0;
+  friend bool operator==(const CivilDate&, const CivilDate&) = default;
+};
+
+// Where today's date comes from: the system clock in the program, a fixed date in tests.
+using Clock = std::function<CivilDate()>;
+Clock SystemClock();
+Clock FixedClock(CivilDate date);
+
+bool IsLeapYear(int year);
+DaySerial DateSerial(int year, int month, int day);
+int Year(DaySerial s);
+int Month(DaySerial s);
+int Day(DaySerial s);
+int Weekday(DaySerial s);  // 1 = Sunday ... 7 = Saturday
+DaySerial Today(const Clock& clock);
+// Patterns: "MMMM  yyyy", "MMMM", "yyyy", "DDDD mmmm d, yyyy".
+std::string Format(DaySerial s, std::string_view pattern);
+// Decimal text: a minus sign for negatives, no leading blank.
+std::string DecimalText(DaySerial s);
+
+}  // namespace core

@@ -1,0 +1,16 @@
+// Holiday captions: 16 on fixed dates, written once at start-up, and 12
+// movable ones computed for CurYear. Caption lines are joined by character 13.
+#pragma once
+
+#include "core/calendar.h"
+
+namespace core {
+
+// Writes the fixed captions into HolidayTable.
+void FillFixedHolidays(Calendar& c);
+// Replaces the movable captions by those of c.CurYear (and sets SkipYearFill).
+void SetMovableHolidays(Calendar& c);
+// Fills MonthLength with 31, 28, 31, 30, ...
+void FillMonthLength(Calendar& c);
+
+}  // namespace core

@@ -1,0 +1,28 @@
+// The program's state: the calendar's shared variables and tables, the run
+// time it draws on and its seven forms, loaded on first use. Handlers of every
+// subsystem are free functions taking it by reference.
+#pragma once
+
+#include <string>
+
+#include "core/calendar.h"
+#include "forms/forms.h"
+#include "runtime/app.h"
+
+struct Vesta : core::Calendar {
+  explicit Vesta(rt::App& app);
+  rt::App& app;
+
+  std::string NotepadUndo;
+
+  rt::FormSlot<forms::TForm1> Form1;
+  rt::FormSlot<forms::TForm2> Form2;
+  rt::FormSlot<forms::TForm3> Form3;
+  rt::FormSlot<forms::TForm4> Form4;
+  rt::FormSlot<forms::TForm5> Form5;
+  rt::FormSlot<forms::TForm6> Form6;
+  rt::FormSlot<forms::TForm7> Form7;
+
+  // A failed save at Quit leaves the program running once; the second ends it.
+  int FailedSaves = 0;
+};

@@ -1,0 +1,129 @@
+// Forms: a window with an optional border and title, a client area that keeps
+// what is printed on it, and the controls placed inside. A form is created on
+// first use (FormSlot), shown and hidden without blocking, and unloaded from
+// its window menu.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/control.h"
+#include "runtime/controls.h"
+#include "runtime/surface.h"
+
+namespace rt {
+
+enum class BorderKind { None, Sizable, Fixed };  // none; single line, sizable; double line, fixed
+enum class WindowState { Normal, Minimized, Maximized };
+
+class Form : public Control {
+ public:
+  explicit Form(App& app);
+  ~Form() override;
+
+  // Design place and size (Left, Top, Width, Height) are the Control fields.
+  BorderKind Border = BorderKind::Fixed;
+  bool ControlBox = false;
+  bool MinButton = false;
+  bool MaxButton = false;
+  WindowState State = WindowState::Normal;
+
+  std::function<void()> Load;  // runs once, when the form is first used
+
+  // Print surface of the client area.
+  Surface Output;
+  void Cls();
+  void Print(std::string_view text, bool endLine = true);
+  int& CurrentX();
+  int& CurrentY();
+
+  void Show();    // without blocking; on top and active
+  void Hide();    // keeps contents
+  void Unload();  // leaves the screen; the FormSlot re-creates it on next use
+  bool IsShown() const { return shown_; }
+  bool IsUnloaded() const { return unloaded_; }
+
+  // The outer rectangle on the screen for the current window state, and the
+  // client area inside the border.
+  Canvas::Rect OuterRect() const;
+  Canvas::Rect ClientRect() const;
+
+  Control* ActiveControl = nullptr;
+
+  // Controls: created in the form, owned by it, found by name (and index).
+  template <class T>
+  T& Add(std::string name, Control* container = nullptr) {
+    auto c = std::make_unique<T>();
+    T& ref = *c;
+    ref.Name = std::move(name);
+    ref.Container = container ? container : this;
+    controls_.push_back(std::move(c));
+    return ref;
+  }
+  Control* Find(std::string_view name, int index = 0) const;
+  template <class T>
+  T& Get(std::string_view name, int index = 0) const {
+    return dynamic_cast<T&>(*FindOrThrow(name, index));
+  }
+  // Loads a new control-array element as a hidden copy of element 1.
+  template <class T>
+  T& LoadElement(ControlArray<T>& array, int index) {
+    auto c = array[1].Clone();
+    T& ref = static_cast<T&>(*c);
+    ref.Visible = false;
+    controls_.push_back(std::move(c));
+    array.Adopt(index, ref);
+    return ref;
+  }
+  const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
+
+  // Control overrides: a form is the container of its client area.
+  bool IsContainer() const override { return true; }
+  int InsideTop() const override;
+  int InsideLeft() const override;
+  int InsideRows() const override;
+  int InsideCols() const override;
+  void Paint(Canvas& canvas, bool focused) const override;
+  std::unique_ptr<Control> Clone() const override;
+
+  App& Owner;
+
+ private:
+  Control* FindOrThrow(std::string_view name, int index) const;
+  std::vector<std::unique_ptr<Control>> controls_;
+  bool shown_ = false;
+  bool unloaded_ = false;
+};
+
+// Loads a form on first use: creates it (layout and handlers), then runs its
+// Load event. After an Unload the next use creates it afresh.
+template <class F>
+class FormSlot {
+ public:
+  using Maker = std::function<std::unique_ptr<F>()>;
+  FormSlot() = default;
+  explicit FormSlot(Maker make) : make_(std::move(make)) {}
+  void SetMaker(Maker make) { make_ = std::move(make); }
+
+  F& operator*() { return Get(); }
+  F* operator->() { return &Get(); }
+  F& Get() {
+    if (form_ && form_->IsUnloaded()) Retire();
+    if (!form_) {
+      form_ = make_();
+      if (form_->Load) form_->Load();
+    }
+    return *form_;
+  }
+  bool Loaded() const { return form_ && !form_->IsUnloaded(); }
+  // The form if it is loaded, without loading it.
+  F* IfLoaded() { return Loaded() ? form_.get() : nullptr; }
+
+ private:
+  void Retire();  // hands the old object to the app for deletion after the current event
+  Maker make_;
+  std::unique_ptr<F> form_;
+};
+
+}  // namespace rt

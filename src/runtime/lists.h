@@ -1,0 +1,73 @@
+// The file-system lists: drives (mount points), directories (a tree from "/"
+// to the path and its subdirectories) and files (matching a pattern).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/control.h"
+
+namespace rt {
+
+// Common list behaviour: items, a highlighted index, scrolling, mouse.
+class ListControl : public Control {
+ public:
+  using Control::Control;
+  std::vector<std::string> List;
+  int ListIndex = -1;  // -1: none
+  int ListCount() const { return static_cast<int>(List.size()); }
+  int TopIndex = 0;
+  bool CanFocus() const override { return Visible && Enabled; }
+
+ protected:
+  void Paint(Canvas& canvas, bool focused) const override;
+  bool MoveIndex(const KeyEvent& key);  // Up, Down, PgUp, PgDn, Home, End
+};
+
+// One-line drop-down of mount points; "/" first. Setting Drive fires Change.
+class DriveList : public ListControl {
+ public:
+  DriveList();
+  std::string Drive() const;
+  void SetDrive(const std::string& mountPoint);
+  void Paint(Canvas& canvas, bool focused) const override;
+  bool OnKey(const KeyEvent& key) override;
+  void OnMouse(const MouseEvent& ev, int row, int col) override;
+  std::unique_ptr<Control> Clone() const override { return std::make_unique<DriveList>(*this); }
+};
+
+// The path from "/" down, then its subdirectories sorted by name.
+class DirList : public ListControl {
+ public:
+  DirList();
+  const std::string& Path() const { return path_; }
+  void SetPath(const std::string& path);  // fires Change when it differs; falls back to the nearest existing parent
+  // The directory an entry stands for.
+  std::string EntryPath(int index) const;
+  bool OnKey(const KeyEvent& key) override;
+  void OnMouse(const MouseEvent& ev, int row, int col) override;
+  std::unique_ptr<Control> Clone() const override { return std::make_unique<DirList>(*this); }
+
+ private:
+  std::string path_;
+  int treeDepth_ = 0;
+};
+
+// Regular, non-hidden files of Path matching Pattern ("*.*" matches every name).
+class FileList : public ListControl {
+ public:
+  FileList();
+  std::string Pattern = "*.*";
+  const std::string& Path() const { return path_; }
+  void SetPath(const std::string& path);
+  void Refresh();
+  std::string FileName() const;  // the highlighted entry, "" for none
+  bool OnKey(const KeyEvent& key) override;
+  void OnMouse(const MouseEvent& ev, int row, int col) override;
+  std::unique_ptr<Control> Clone() const override { return std::make_unique<FileList>(*this); }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace rt

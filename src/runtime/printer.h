@@ -1,0 +1,35 @@
+// The printer: lines of PC text, new page, end of job. A printer that cannot
+// take the job throws RuntimeError(25) at the first print statement.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  virtual void Print(std::string_view text, bool endLine = true) = 0;  // PC bytes
+  virtual void NewPage() = 0;                                          // a form feed
+  virtual void EndDoc() = 0;                                           // sends the job
+};
+
+// For tests: keeps what was printed; can fail like a printer that is off.
+class RecordingPrinter : public Printer {
+ public:
+  void Print(std::string_view text, bool endLine = true) override;
+  void NewPage() override;
+  void EndDoc() override;
+  int FailWith = 0;                // when non-zero, every statement throws this error
+  std::string Current;             // the job being built
+  std::vector<std::string> Jobs;   // finished jobs (Current at each EndDoc)
+  int Statements = 0;              // statements received, failed ones included
+};
+
+// The system's print spooler (CUPS), as UTF-8 text.
+std::unique_ptr<Printer> MakeSpoolerPrinter();
+
+}  // namespace rt

@@ -1,0 +1,15 @@
+// The ncursesw backend: the 80 x 25 PC screen on a real terminal in UTF-8,
+// keys and SGR mouse decoded, resize and signals handled, and the terminal
+// always restored.
+#pragma once
+
+#include <memory>
+
+#include "runtime/backend.h"
+
+namespace rt {
+
+// Takes over the terminal; throws std::runtime_error when stdin/stdout is not one.
+std::unique_ptr<Backend> MakeTerminal();
+
+}  // namespace rt
