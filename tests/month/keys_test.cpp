@@ -115,7 +115,7 @@ TEST(Steps, YearBoundaryRecomputesTheMovableHolidays) {
   c.Key(rt::KeyPageDown);
   // January 2000: Martin Luther King Day on the 17th.
   EXPECT_EQ(c.v.HolidayTable[1][17], "Martin\rLuther\rKing\rDay");
-  EXPECT_EQ(c.screen.Row(0).substr(29, 14), "January  2000");
+  EXPECT_EQ(c.screen.Row(0).substr(30, 13), "January  2000");
   c.Key(rt::KeyPageUp);
   // December 1999, with the movable holidays of 1999 (the 18th of January).
   EXPECT_EQ(c.v.HolidayTable[1][18], "Martin\rLuther\rKing\rDay");
@@ -238,7 +238,9 @@ TEST(OpenDay, DayWithoutNoteLeavesTheTextAsItWas) {
   vtest::Calendar c;
   c.Start({2015, 2, 10}, true, {vtest::Record(2015, 2, 12, '^', "Kept")});
   c.ClickCell(12);
-  c.ClickCell(13);
+  // The Notepad now covers most of the grid; the day is picked again.
+  OpenDay(c.v, 13);
+  c.app.Pump();
   EXPECT_EQ(c.v.Form2->Caption, "Friday February 13, 2015");
   EXPECT_EQ(c.v.Form2->Text1.Text(), "Kept");
   EXPECT_FALSE(c.v.Form2->Option7.Value);
@@ -249,7 +251,8 @@ TEST(OpenDay, RecordWithoutTextOpensEmpty) {
   std::string key = notes::NoteKey(core::DateSerial(2015, 2, 10));
   c.Start({2015, 2, 3}, true, {vtest::Record(2015, 2, 12, '*', "Kept"), key + "*"});
   c.ClickCell(12);
-  c.ClickCell(10);
+  OpenDay(c.v, 10);
+  c.app.Pump();
   EXPECT_TRUE(c.v.Form2->IsShown());
   EXPECT_EQ(c.v.Form2->Caption, "Tuesday February 10, 2015");
   EXPECT_EQ(c.v.Form2->Text1.Text(), "");
