@@ -2,6 +2,8 @@
 // every form and control, as the forms are built from them.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "forms/forms.h"
 #include "runtime/headless.h"
 #include "runtime/printer.h"
@@ -135,6 +137,8 @@ struct YearCase {
   int left, width;
   std::string display;
 };
+
+void PrintTo(const YearCase& p, std::ostream* os) { *os << p.display; }
 
 class YearLayouts : public testing::TestWithParam<YearCase> {};
 

@@ -2,6 +2,8 @@
 // opening a day, Quit and the end of the program.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "month/month.h"
 #include "month_fixture.h"
 
@@ -18,6 +20,10 @@ struct MoveCase {
   int key;
   int expected;  // cell highlighted afterwards
 };
+
+void PrintTo(const MoveCase& p, std::ostream* os) {
+  *os << p.today.Year << "-" << p.today.Month << "-" << p.today.Day << " key " << p.key;
+}
 
 class Highlight : public testing::TestWithParam<MoveCase> {};
 
@@ -78,6 +84,10 @@ struct StepCase {
   int focused;
 };
 
+void PrintTo(const StepCase& p, std::ostream* os) {
+  *os << p.today.Year << "-" << p.today.Month << " key " << p.key << (p.mouse ? " mouse" : "");
+}
+
 class Steps : public testing::TestWithParam<StepCase> {};
 
 TEST_P(Steps, PageKeysStepTheMonth) {
@@ -128,6 +138,8 @@ struct ButtonCase {
   int month, year;
 };
 
+void PrintTo(const ButtonCase& p, std::ostream* os) { *os << "row " << p.row; }
+
 class Buttons : public testing::TestWithParam<ButtonCase> {};
 
 TEST_P(Buttons, NextAndBackButtons) {
@@ -145,6 +157,8 @@ struct RangeCase {
   core::CivilDate today;
   int key;
 };
+
+void PrintTo(const RangeCase& p, std::ostream* os) { *os << p.today.Year << "-" << p.today.Month << " key " << p.key; }
 
 class Range : public testing::TestWithParam<RangeCase> {};
 
@@ -195,6 +209,8 @@ struct OptionCase {
   char flag;
   bool display, onlyThisYear;
 };
+
+void PrintTo(const OptionCase& p, std::ostream* os) { *os << "flag '" << p.flag << "'"; }
 
 class OpenFlags : public testing::TestWithParam<OptionCase> {};
 
@@ -284,6 +300,8 @@ struct EscCase {
   bool mouse;
   bool onButton;
 };
+
+void PrintTo(const EscCase& p, std::ostream* os) { *os << (p.mouse ? "mouse" : "keyboard") << (p.onButton ? " on a button" : " on a cell"); }
 
 class Esc : public testing::TestWithParam<EscCase> {};
 
