@@ -8,6 +8,7 @@
 
 #include "files/files.h"
 #include "files/transfer.h"
+#include "notepad/notepad.h"
 #include "runtime/errors.h"
 #include "runtime/textfile.h"
 
@@ -39,12 +40,6 @@ std::unique_ptr<rt::TextFile> OpenText(const std::string& name) {
 rt::TextFile& Opened(const std::unique_ptr<rt::TextFile>& file) {
   if (!file) rt::Raise(rt::BadFileNameOrNumber);
   return *file;
-}
-
-// Text from a file, made fit to join the note.
-std::string IntoNote(Vesta& v, std::string text) {
-  (void)v;
-  return text;
 }
 
 }  // namespace
@@ -113,7 +108,7 @@ void AddFileToNotepad(Vesta& v, AddVariant how) {
   }
   file.reset();
   rt::TextBox& note = v.Form2->Text1;
-  note.SetText(note.Text() + IntoNote(v, std::move(text)));
+  note.SetText(note.Text() + AcceptIntoNote(v, std::move(text)));
   f.Hide();
   if (how == AddVariant::Enter) note.SetFocus();
 }

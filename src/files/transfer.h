@@ -28,8 +28,3 @@ void EnterNameMode(Vesta& v);
 // shows "SAVED..." for two seconds.
 enum class SaveVariant { Button, NameBox };
 void SaveNotepadToFile(Vesta& v, SaveVariant how, int& KeyCode);
-
-// Creates (or replaces) the file and writes the bytes. A write that fails
-// after the file was created removes what was written, if it is a plain file.
-// Throws rt::RuntimeError.
-void WriteTextFile(const std::string& name, const std::string& bytes);

@@ -1,0 +1,85 @@
+// Loading the disk file access form and showing it again.
+#include "form7_fixture.h"
+
+namespace filestest {
+namespace {
+
+std::string Padded(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
+TEST_F(Form7Test, LoadFillsTheScreenAndPrintsTheInstructionsFromTheTopLeft) {
+  forms::TForm7& f = *v.Form7;
+  app.Pump();
+  EXPECT_TRUE(f.IsShown());
+  EXPECT_EQ(f.State, rt::WindowState::Maximized);
+  const std::string rows[] = {
+      "",
+      "  * Use TAB or mouse to move between controls.",
+      "  * Use the ARROW KEYS to move within the list boxes.",
+      "  * ENTER (or double-click with mouse) selects a new directory.",
+      "  * ENTER in File List (or click) loads selected file into Notepad.",
+      "  * ESC exits.",
+  };
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(screen.Row(r), Padded(rows[r])) << "row " << r;
+  EXPECT_EQ(screen.At(1, 4).Fg, rt::Black);
+  EXPECT_EQ(screen.At(1, 4).Bg, rt::LightGrey);
+  // Browse mode as designed.
+  EXPECT_TRUE(f.Text1.Visible);
+  EXPECT_FALSE(f.Text2.Visible);
+  EXPECT_EQ(f.Label1.Caption, "Sample Contents of Selected File");
+  EXPECT_EQ(f.Timer1.Interval, 0);
+}
+
+TEST_F(Form7Test, ListsFollowTheDirectoryAndTheDirectoryTheDrive) {
+  forms::TForm7& f = Open();
+  EXPECT_EQ(f.File1.Path(), dir);
+  f.Text1.SetText("kept");
+  f.Drive1.SetDrive("/");
+  app.Pump();
+  EXPECT_EQ(f.Dir1.Path(), "/");
+  EXPECT_EQ(f.File1.Path(), "/");
+  EXPECT_EQ(f.Text1.Text(), "kept");  // a change of lists leaves the sample alone
+}
+
+TEST_F(Form7Test, ADriveThatCannotBeListedIsToldAndTheDriveBeforeComesBack) {
+  forms::TForm7& f = Open();
+  f.Drive1.SetDrive("/");
+  f.Dir1.SetPath(dir);
+  app.Pump();
+  const std::string gone = root + "/unplugged";
+  f.Drive1.List.push_back(gone);
+  f.Drive1.ListIndex = f.Drive1.ListCount() - 1;
+  f.Drive1.Change();
+  app.Pump();
+  EXPECT_EQ(app.MessageLog, std::vector<std::string>{"File not found"});
+  EXPECT_EQ(f.Drive1.Drive(), "/");
+  EXPECT_EQ(f.Dir1.Path(), dir);
+  EXPECT_EQ(f.File1.Path(), dir);
+}
+
+TEST_F(Form7Test, ShowingAgainFindsTheFormAsItWasLeft) {
+  forms::TForm7& f = Open();
+  Put("A.TXT", "first sample");
+  f.File1.Click();
+  f.Command1.Click();
+  f.Text2.SetText(dir + "/LATER.TXT");
+  f.Command3.Click();
+  app.Pump();
+  EXPECT_FALSE(FormShown());
+
+  v.Form7->Show();
+  app.Pump();
+  EXPECT_TRUE(FormShown());
+  EXPECT_EQ(&*v.Form7, &f);
+  EXPECT_TRUE(f.Text2.Visible);
+  EXPECT_FALSE(f.Text1.Visible);
+  EXPECT_EQ(f.Text2.Text(), dir + "/LATER.TXT");
+  EXPECT_EQ(f.Text1.Text(), "first sample");
+  EXPECT_EQ(f.Label1.Caption, "Type filename to Save As...then press ENTER.");
+  EXPECT_EQ(f.File1.Path(), dir);
+}
+
+}  // namespace
+}  // namespace filestest
