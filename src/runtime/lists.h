@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/backend.h"
 #include "runtime/control.h"
 
 namespace rt {
