@@ -141,16 +141,37 @@ TEST(Notepad, ChoicesOfANoteWithoutWordsCarryToTheNextNewNote) {
   Desk d(Today, Rec(2026, 3, 5, '^', "Quiet"));
   d.ClickDay(5);
   EXPECT_EQ(d.Notepad().Text1.Text(), "Quiet");
-  // "Yes" set to not selected leaves its frame with no button selected.
-  EXPECT_EQ(ChoicesOf(d.Notepad()), (Choices{false, false, false, false}));
+  EXPECT_FALSE(d.Notepad().Option5.Value);
+  EXPECT_FALSE(d.Notepad().Option7.Value);
   d.Press(d.Notepad().Command1);
   d.ClickDay(12);
   EXPECT_EQ(d.Notepad().Text1.Text(), "");
-  EXPECT_EQ(ChoicesOf(d.Notepad()), (Choices{false, false, false, false}));
+  EXPECT_FALSE(d.Notepad().Option5.Value);
+  EXPECT_FALSE(d.Notepad().Option7.Value);
   d.Type("Carried");
   d.Press(d.Notepad().Command5);
   EXPECT_EQ(d.v.NoteCount, 2);
   EXPECT_EQ(d.v.NoteTable[2], "46093^Carried");
+}
+
+// A "Yes" set to not selected for the day's flag leaves its frame with no
+// button selected; OK reads only the two "Yes" buttons.
+TEST(Notepad, FlagWithoutYesLeavesItsFrameEmpty) {
+  struct Case {
+    char flag;
+    Choices shown;
+  };
+  const Case cases[] = {
+      {'*', {true, false, true, false}},
+      {'@', {false, false, true, false}},
+      {' ', {true, false, false, false}},
+      {'^', {false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    Desk d(Today, Rec(2026, 3, 5, c.flag, "Note"));
+    d.ClickDay(5);
+    EXPECT_EQ(ChoicesOf(d.Notepad()), c.shown) << "flag '" << c.flag << "'";
+  }
 }
 
 TEST(Notepad, ClosedWindowComesBackAsDesigned) {
