@@ -3,7 +3,6 @@
 #include "files/files.h"
 
 #include <dirent.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -44,13 +43,6 @@ int ListingError(const std::string& drive) {
   return 0;
 }
 
-std::string CurrentDirectory() {
-  std::string buf(4096, '\0');
-  if (getcwd(buf.data(), buf.size()) == nullptr) return "/";
-  buf.resize(buf.find('\0'));
-  return buf;
-}
-
 }  // namespace
 
 void WireForm7(Vesta& v, forms::TForm7& f) {
@@ -58,7 +50,7 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
   // one cannot be listed (a drive without its medium, a dead network mount).
   struct DriveState {
     std::string Drive;
-    bool Restoring = false;
+    bool Quiet = false;  // set while the program moves the drive list itself
   };
   auto drive = std::make_shared<DriveState>();
 
@@ -77,29 +69,26 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
   };
 
   f.Drive1.Change = [&v, &f, drive] {
-    if (drive->Restoring) return;
+    if (drive->Quiet) return;
     const std::string chosen = f.Drive1.Drive();
-    rt::ErrorTrap trap;
     if (int err = ListingError(chosen)) {
-      trap.Run([err] { rt::Raise(err); });
-    } else {
-      trap.Run([&] { f.Dir1.SetPath(chosen); });
-    }
-    if (trap.Err != 0) {
-      v.app.MsgBox(rt::ErrorText(trap.Err));
-      drive->Restoring = true;
+      v.app.MsgBox(rt::ErrorText(err));
+      drive->Quiet = true;
       f.Drive1.SetDrive(drive->Drive);
-      drive->Restoring = false;
+      drive->Quiet = false;
       return;
     }
     drive->Drive = chosen;
+    f.Dir1.SetPath(chosen);
   };
   f.Dir1.Change = [&f] { f.File1.SetPath(f.Dir1.Path()); };
 
-  // The lists start in the program's working directory.
-  if (f.Dir1.Path().empty()) f.Dir1.SetPath(CurrentDirectory());
-  if (f.File1.Path().empty()) f.File1.SetPath(f.Dir1.Path());
+  // The drive list starts on the drive that holds the directory listed.
+  drive->Quiet = true;
+  f.Drive1.SetDrive(f.Dir1.Path());
+  drive->Quiet = false;
   drive->Drive = f.Drive1.Drive();
+  f.File1.SetPath(f.Dir1.Path());
 
   f.File1.Click = [&v] { PreviewSelectedFile(v); };
   f.File1.DblClick = [&v] { AddFileToNotepad(v, AddVariant::DoubleClick); };

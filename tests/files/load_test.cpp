@@ -32,31 +32,48 @@ TEST_F(Form7Test, LoadFillsTheScreenAndPrintsTheInstructionsFromTheTopLeft) {
   EXPECT_EQ(f.Timer1.Interval, 0);
 }
 
+// The drives are the test's own: a directory standing for a mounted disk,
+// and one whose disk has gone.
 TEST_F(Form7Test, ListsFollowTheDirectoryAndTheDirectoryTheDrive) {
   forms::TForm7& f = Open();
   EXPECT_EQ(f.File1.Path(), dir);
+  const std::string disk = root + "/disk";
+  std::filesystem::create_directories(disk + "/Sub");
+  f.Drive1.List.push_back(disk);
   f.Text1.SetText("kept");
-  f.Drive1.SetDrive("/");
+  f.Drive1.SetDrive(disk);
   app.Pump();
-  EXPECT_EQ(f.Dir1.Path(), "/");
-  EXPECT_EQ(f.File1.Path(), "/");
+  EXPECT_EQ(f.Drive1.Drive(), disk);
+  EXPECT_EQ(f.Dir1.Path(), disk);
+  EXPECT_EQ(f.File1.Path(), disk);
   EXPECT_EQ(f.Text1.Text(), "kept");  // a change of lists leaves the sample alone
+  EXPECT_TRUE(app.MessageLog.empty());
 }
 
 TEST_F(Form7Test, ADriveThatCannotBeListedIsToldAndTheDriveBeforeComesBack) {
   forms::TForm7& f = Open();
-  f.Drive1.SetDrive("/");
-  f.Dir1.SetPath(dir);
-  app.Pump();
+  const std::string disk = root + "/disk";
   const std::string gone = root + "/unplugged";
+  std::filesystem::create_directories(disk + "/Sub");
+  f.Drive1.List.push_back(disk);
   f.Drive1.List.push_back(gone);
-  f.Drive1.ListIndex = f.Drive1.ListCount() - 1;
-  f.Drive1.Change();
+  f.Drive1.SetDrive(disk);
+  f.Dir1.SetPath(disk + "/Sub");
+  app.Pump();
+  f.Drive1.SetDrive(gone);
   app.Pump();
   EXPECT_EQ(app.MessageLog, std::vector<std::string>{"File not found"});
-  EXPECT_EQ(f.Drive1.Drive(), "/");
-  EXPECT_EQ(f.Dir1.Path(), dir);
-  EXPECT_EQ(f.File1.Path(), dir);
+  EXPECT_EQ(f.Drive1.Drive(), disk);
+  EXPECT_EQ(f.Dir1.Path(), disk + "/Sub");
+  EXPECT_EQ(f.File1.Path(), disk + "/Sub");
+}
+
+TEST_F(Form7Test, TheDriveListStartsOnTheDriveOfTheListedDirectory) {
+  forms::TForm7& f = *v.Form7;
+  const std::string& path = f.Dir1.Path();
+  const std::string drive = f.Drive1.Drive();
+  EXPECT_TRUE(drive == "/" || path == drive || path.rfind(drive + "/", 0) == 0) << drive << " " << path;
+  EXPECT_EQ(f.File1.Path(), path);
 }
 
 TEST_F(Form7Test, ShowingAgainFindsTheFormAsItWasLeft) {
