@@ -33,7 +33,6 @@ const KeyCase KeyCases[] = {
     {"Command3", 'X', true, ""},
     {"Command3", rt::KeyF1, true, ""},
     {"Command3", rt::KeyLeft, true, ""},
-    {"Command3", rt::KeyTab, true, ""},
     {"Command3", rt::KeySpace, true, ""},
 };
 

@@ -71,8 +71,10 @@ TEST_F(Form7Test, ADriveThatCannotBeListedIsToldAndTheDriveBeforeComesBack) {
 TEST_F(Form7Test, TheDriveListStartsOnTheDriveOfTheListedDirectory) {
   forms::TForm7& f = *v.Form7;
   const std::string& path = f.Dir1.Path();
-  const std::string drive = f.Drive1.Drive();
-  EXPECT_TRUE(drive == "/" || path == drive || path.rfind(drive + "/", 0) == 0) << drive << " " << path;
+  std::string holder = "/";  // the longest mount point that holds the path
+  for (const std::string& m : f.Drive1.List)
+    if ((path == m || path.rfind(m + "/", 0) == 0) && m.size() > holder.size()) holder = m;
+  EXPECT_EQ(f.Drive1.Drive(), holder) << path;
   EXPECT_EQ(f.File1.Path(), path);
 }
 
