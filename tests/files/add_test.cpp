@@ -111,6 +111,7 @@ TEST_F(AddTest, AddingHidesOnlyTheFileFormNotTheNotepad) {
   EXPECT_EQ(Note(), "alpha");
   EXPECT_FALSE(FormShown());
   EXPECT_TRUE(v.Form2->IsShown());
+  EXPECT_TRUE(v.Form2->Command7.HasFocus());  // back where the user left the Notepad
 }
 
 // A file that went away after it was listed counts as empty for the button

@@ -70,10 +70,14 @@ class Form7Test : public ::testing::Test {
     v.Form2->Text1.SetFocus();
   }
 
-  // Opens the form (loading it on first use) and lists `dir`.
+  // Opens the form from the Notepad's File button (loading it on first use)
+  // and lists `dir`.
   forms::TForm7& Open() {
+    v.Form2->Command7.SetFocus();
+    v.Form2->Command7.Click();
+    app.Pump();
     forms::TForm7& f = *v.Form7;
-    f.Show();
+    EXPECT_TRUE(f.IsShown());
     f.Dir1.SetPath(dir);
     app.Pump();
     return f;
