@@ -35,6 +35,10 @@ void HideOnEsc(forms::TForm7& f, int& KeyCode) {
   }
 }
 
+void OpenHighlightedDirectory(forms::TForm7& f) {
+  if (f.Dir1.ListIndex >= 0) f.Dir1.SetPath(f.Dir1.EntryPath(f.Dir1.ListIndex));
+}
+
 // The error a drive gives when its top directory cannot be listed; 0 if it can.
 int ListingError(const std::string& drive) {
   DIR* d = opendir(drive.c_str());
@@ -90,6 +94,9 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
   drive->Drive = f.Drive1.Drive();
   f.File1.SetPath(f.Dir1.Path());
 
+  // The directory list opens an entry on a double click as on Enter, as the
+  // instructions printed by Load promise.
+  f.Dir1.DblClick = [&f] { OpenHighlightedDirectory(f); };
   f.File1.Click = [&v] { PreviewSelectedFile(v); };
   f.File1.DblClick = [&v] { AddFileToNotepad(v, AddVariant::DoubleClick); };
   f.Command1.Click = [&v] { EnterNameMode(v); };
@@ -112,7 +119,7 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
   f.Dir1.KeyDown = [&v, &f](int& KeyCode, int Shift) {
     if (KeyCode == rt::KeyReturn) {
       KeyCode = 0;
-      if (f.Dir1.ListIndex >= 0) f.Dir1.SetPath(f.Dir1.EntryPath(f.Dir1.ListIndex));
+      OpenHighlightedDirectory(f);
     }
     HideOnEsc(f, KeyCode);
     if (IsLeftRight(KeyCode)) {

@@ -78,6 +78,24 @@ TEST_F(Form7Test, EnterInTheDirectoryListOpensItsHighlightedEntry) {
   EXPECT_TRUE(FormShown());
 }
 
+TEST_F(Form7Test, DoubleClickInTheDirectoryListOpensTheEntryClicked) {
+  forms::TForm7& f = Open();
+  std::filesystem::create_directory(dir + "/Sub");
+  f.Dir1.SetPath(dir + "/Sub");
+  f.Dir1.SetPath(dir);  // listed again, now with Sub
+  app.Pump();
+  int sub = -1;
+  for (int i = 0; i < f.Dir1.ListCount(); ++i)
+    if (f.Dir1.EntryPath(i) == dir + "/Sub") sub = i;
+  ASSERT_GE(sub, 0);
+  // Form7 fills the screen from its top left, and the list has a border.
+  const int row = f.Dir1.Top + (f.Dir1.BorderStyle ? 1 : 0) + sub - f.Dir1.TopIndex;
+  screen.DblClick(row, f.Dir1.Left + 3);
+  app.Pump();
+  EXPECT_EQ(f.Dir1.Path(), dir + "/Sub");
+  EXPECT_EQ(f.File1.Path(), dir + "/Sub");
+}
+
 // In name mode the file list takes no key of its own (Esc neither) and adding
 // stays off, also after the form was hidden and shown again.
 TEST_F(Form7Test, NameModeSurvivesHidingAndKeepsAddingOff) {
