@@ -162,3 +162,28 @@ TEST_F(AddTest, TheFullNameJoinsPathAndFileWithOneSeparator) {
 
 }  // namespace
 }  // namespace filestest
+
+namespace filestest {
+namespace {
+
+// With the mouse: a click on a file previews it, a double click adds it.
+TEST_F(AddTest, MouseClickPreviewsAndDoubleClickAdds) {
+  forms::TForm7& f = Open();
+  Put("A.TXT", "alpha");
+  Put("B.TXT", "bravo");
+  f.File1.ListIndex = -1;
+  // Form7 fills the screen from its top left; the list has a border.
+  const int firstRow = f.File1.Top + (f.File1.BorderStyle ? 1 : 0);
+  screen.Click(firstRow + 1, f.File1.Left + 3);
+  app.Pump();
+  EXPECT_EQ(f.File1.FileName(), "B.TXT");
+  EXPECT_EQ(f.Text1.Text(), "bravo");
+  EXPECT_EQ(Note(), "");
+  screen.DblClick(firstRow, f.File1.Left + 3);
+  app.Pump();
+  EXPECT_EQ(Note(), "alpha");
+  EXPECT_FALSE(FormShown());
+}
+
+}  // namespace
+}  // namespace filestest
