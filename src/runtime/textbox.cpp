@@ -240,7 +240,7 @@ struct Editor {
     if (key.Char >= 32 && !ctrl && !alt) return Type(key.Char);
     if (alt) return false;
     const int page = std::max(AreaOf(tb).rows, 1);
-    const bool vertical = key.Code == KeyUp || key.Code == KeyDown || key.Code == KeyPageUp ||
+    const bool vertical = key.Code == KeyUp || key.Code == rt::KeyDown || key.Code == KeyPageUp ||
                           key.Code == KeyPageDown;
     if (!vertical) m.goalCol = -1;
     switch (key.Code) {
@@ -249,7 +249,7 @@ struct Editor {
       case KeyHome: MoveTo(ctrl ? 0 : Home(m.caret), shift); return true;
       case KeyEnd: MoveTo(ctrl ? size() : End(m.caret), shift); return true;
       case KeyUp:
-      case KeyDown:
+      case rt::KeyDown:
         if (!tb.MultiLine) return false;
         MoveTo(Vertical(m.caret, key.Code == KeyUp ? -1 : 1), shift);
         return true;

@@ -71,6 +71,7 @@ TEST(Dates, EveryDayOfTheRangeFollowsTheDayBefore) {
         ASSERT_EQ(core::Year(s), y) << s;
         ASSERT_EQ(core::Month(s), m) << s;
         ASSERT_EQ(core::Day(s), d) << s;
+        ASSERT_EQ(core::DateOf(s), (core::CivilDate{y, m, d})) << s;
         ASSERT_EQ(core::Weekday(s), weekday) << s;
         weekday = weekday % 7 + 1;
       }
@@ -107,6 +108,7 @@ TEST(Dates, OutOfRangeIsIllegalFunctionCall) {
     EXPECT_EQ(ErrorOf([s] { core::Year(s); }), 5);
     EXPECT_EQ(ErrorOf([s] { core::Month(s); }), 5);
     EXPECT_EQ(ErrorOf([s] { core::Day(s); }), 5);
+    EXPECT_EQ(ErrorOf([s] { core::DateOf(s); }), 5);
     EXPECT_EQ(ErrorOf([s] { core::Weekday(s); }), 5);
     EXPECT_EQ(ErrorOf([s] { core::Format(s, "yyyy"); }), 5);
     EXPECT_EQ(ErrorOf([s] { core::DecimalText(s); }), 5);
