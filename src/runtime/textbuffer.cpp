@@ -11,7 +11,7 @@ TextBuffer::TextBuffer(bool splitLines, int wrapWidth) : split_(splitLines), wid
 void TextBuffer::SetText(std::string text) {
   text_ = std::move(text);
   lines_.clear();
-  Parse(0, Size(), lines_);
+  Parse(0, Size(), true, lines_);
   for (Line& l : lines_) Wrap(l);
   firstRowValid_ = 0;
 }
@@ -30,7 +30,7 @@ void TextBuffer::SetWrapWidth(int width) {
   firstRowValid_ = 0;
 }
 
-void TextBuffer::Parse(int begin, int end, std::vector<Line>& out) const {
+void TextBuffer::Parse(int begin, int end, bool toEnd, std::vector<Line>& out) const {
   if (!split_) {
     out.push_back(Line{0, Size(), 0, {}});
     return;
@@ -47,9 +47,9 @@ void TextBuffer::Parse(int begin, int end, std::vector<Line>& out) const {
     const int brk = (t[q] == '\r' && q + 1 < end && t[q + 1] == '\n') ? 2 : 1;
     out.push_back(Line{p, q - p, brk, {}});
     p = q + brk;
-    // A region that ends after a break ends there: what follows is the next
+    // A range that ends after a break ends there: what follows is the next
     // line, which the caller keeps.
-    if (p == end && end != Size()) return;
+    if (p == end && !toEnd) return;
   }
 }
 
@@ -115,7 +115,7 @@ void TextBuffer::Replace(int pos, int count, std::string_view s) {
   const int end = lines_[last].start + lines_[last].len + lines_[last].brk;
   text_.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(count), s);
   std::vector<Line> fresh;
-  Parse(begin, end + delta, fresh);
+  Parse(begin, end + delta, last == LineCount() - 1, fresh);
   for (Line& l : fresh) Wrap(l);
   const int after = static_cast<int>(fresh.size());
   lines_.erase(lines_.begin() + first, lines_.begin() + last + 1);

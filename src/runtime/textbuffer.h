@@ -50,7 +50,8 @@ class TextBuffer {
     int start = 0, len = 0, brk = 0;
     std::vector<int> rows;  // row starts relative to the line start; rows[0] == 0
   };
-  void Parse(int begin, int end, std::vector<Line>& out) const;
+  // Lines of [begin, end); toEnd: the range holds the text's last line.
+  void Parse(int begin, int end, bool toEnd, std::vector<Line>& out) const;
   void Wrap(Line& line) const;
   // Re-wraps after an edit inside the line at relative offset rel that
   // replaced removed bytes by added ones; stops where old rows line up again.
