@@ -5,13 +5,14 @@
 
 namespace {
 
-// The two "Yes" buttons stand for the flag; a "Yes" that is not selected
-// leaves its frame's "No" selected, so the frame always shows a choice.
+// The two "Yes" buttons stand for the flag. A "Yes" that is not selected is
+// only cleared: its frame may then show no choice at all, and OK reads only
+// the "Yes" buttons.
 void SetOptions(forms::TForm2& n, char flag) {
   bool display = flag == '*' || flag == '@';
   bool onlyThisYear = flag == '*' || flag == ' ';
-  if (display) n.Option7.Select(); else n.Option8.Select();
-  if (onlyThisYear) n.Option5.Select(); else n.Option6.Select();
+  if (display) n.Option7.Select(); else n.Option7.Value = false;
+  if (onlyThisYear) n.Option5.Select(); else n.Option5.Value = false;
 }
 
 }  // namespace

@@ -221,9 +221,10 @@ TEST_P(OpenFlags, OptionsFollowTheFlag) {
   c.Key(rt::KeyReturn);
   forms::TForm2& n = *c.v.Form2;
   EXPECT_EQ(n.Option7.Value, p.display);
-  EXPECT_EQ(n.Option8.Value, !p.display);
   EXPECT_EQ(n.Option5.Value, p.onlyThisYear);
-  EXPECT_EQ(n.Option6.Value, !p.onlyThisYear);
+  // A cleared "Yes" selects nothing else: on a fresh Notepad both "No"s stay clear.
+  EXPECT_FALSE(n.Option8.Value);
+  EXPECT_FALSE(n.Option6.Value);
   EXPECT_EQ(n.Text1.Text(), "Text");
 }
 
