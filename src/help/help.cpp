@@ -8,10 +8,9 @@
 namespace {
 
 void ShowHelp(forms::THelpForm& f, std::initializer_list<std::string_view> lines) {
-  // Full screen first, so that the surface is as wide as the longest line.
-  f.State = rt::WindowState::Maximized;
   f.Cls();
   for (std::string_view line : lines) f.Print(line);
+  f.State = rt::WindowState::Maximized;
   f.Show();
 }
 

@@ -151,8 +151,8 @@ TEST(NotepadHelp, ClosedWindowIsMadeAgainAndPrintedOnce) {
   Desk d(Today);
   d.ClickDay(12);
   d.Press(d.Notepad().Command6);
-  d.v.Form6->Unload();  // Close on its window menu
-  d.app.Pump();
+  d.Key(rt::KeySpace, rt::AltMask);  // the window menu
+  d.Key('C');                        // Close
   EXPECT_FALSE(d.v.Form6.Loaded());
   EXPECT_EQ(d.app.ActiveForm(), &d.Notepad());
   d.Key(rt::KeyF1);  // the focus is back in the text box

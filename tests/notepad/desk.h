@@ -1,63 +1,25 @@
-// A calendar started on the headless screen with a fixed today and its own
-// program directory, with helpers that act as the user does: click a day, a
-// control, type, press keys.
+// The month view's test calendar, started at once, with helpers that act as
+// the user does on the Notepad: click a day, click a control, type, press keys.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 
-#include "core/dates.h"
 #include "core/holidays.h"
-#include "month/month.h"
-#include "notes/notes.h"
-#include "program/startup.h"
-#include "program/vesta.h"
-#include "runtime/app.h"
-#include "runtime/headless.h"
-#include "runtime/printer.h"
-#include "runtime/shell.h"
+#include "month/month_fixture.h"
 
 namespace testdesk {
 
-inline std::filesystem::path FreshDir() {
-  std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("vesta-notepad-" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-struct Desk {
-  rt::Headless screen;
-  rt::RecordingPrinter printer;
-  rt::RecordingShell shell;
-  rt::App app{screen, printer, shell};
-  Vesta v{app};
-  std::filesystem::path dir = FreshDir();
-
-  // calDat: the bytes of CAL.DAT before start-up; mouse: whether a pointer is usable.
+struct Desk : vtest::Calendar {
+  // calDat: the bytes of CAL.DAT before start-up (none when empty); mouse:
+  // whether the terminal reports a pointer.
   explicit Desk(core::CivilDate today, const std::string& calDat = "", bool mouse = true) {
-    if (!calDat.empty()) std::ofstream(dir / "CAL.DAT", std::ios::binary) << calDat;
-    screen.Pointer = mouse;
-    v.clock = core::FixedClock(today);
-    Startup(v, dir.string());
-    app.Pump();
-  }
-  ~Desk() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    if (!calDat.empty()) vtest::WriteFile(CalDatPath(), calDat);
+    Start(today, mouse);
   }
 
-  std::string CalDat() const {
-    std::ifstream in(dir / "CAL.DAT", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  std::string CalDat() const { return vtest::ReadFile(CalDatPath()); }
 
   // Top-left screen cell of a control, through its containers and form.
   static std::pair<int, int> ScreenPos(const rt::Control& c) {
@@ -73,17 +35,11 @@ struct Desk {
   // A mouse click on the middle of a control.
   void Press(const rt::Control& c) {
     auto [row, col] = ScreenPos(c);
-    screen.Click(row + c.Height / 2, col + c.Width / 2);
-    app.Pump();
+    Click(row + c.Height / 2, col + c.Width / 2);
   }
-  // A click on the cell of day `day` of the shown month (the middle of its
-  // left-hand column, which the Notepad never covers on a Sunday).
-  void ClickDay(int day) {
-    const rt::PictureBox& cell = v.Form1->Picture1[v.FirstWeekday + day - 1];
-    auto [row, col] = ScreenPos(cell);
-    screen.Click(row + 1, col + 1);
-    app.Pump();
-  }
+  // A click on the cell of day `day` of the shown month, at its top left,
+  // which the Notepad never covers on a Sunday.
+  void ClickDay(int day) { ClickCell(v.FirstWeekday + day - 1); }
   void Type(std::string_view text) {
     screen.Type(text);
     app.Pump();
@@ -92,16 +48,14 @@ struct Desk {
     screen.Key(code, shift);
     app.Pump();
   }
-  // Ten screen columns of one text row of a day cell (rows 0-3).
-  std::string CellRow(int day, int row) {
-    const rt::PictureBox& cell = v.Form1->Picture1[v.FirstWeekday + day - 1];
-    auto [top, left] = ScreenPos(cell);
-    return screen.Row(top + row).substr(static_cast<std::size_t>(left), 10);
+  // Ten screen columns of one line (0-3) of a day's cell.
+  std::string CellRow(int day, int line) const {
+    const int k = v.FirstWeekday + day - 1;
+    return screen.Row(vtest::CellRow(k) + line).substr(static_cast<std::size_t>(vtest::CellCol(k)), 10);
   }
-  rt::Cell CellAt(int day, int row, int col) {
-    const rt::PictureBox& cell = v.Form1->Picture1[v.FirstWeekday + day - 1];
-    auto [top, left] = ScreenPos(cell);
-    return screen.At(top + row, left + col);
+  rt::Cell CellAt(int day, int line, int col) const {
+    const int k = v.FirstWeekday + day - 1;
+    return screen.At(vtest::CellRow(k) + line, vtest::CellCol(k) + col);
   }
   // Shows another month as the month view's own steps would.
   void ShowMonth(int year, int month) {
@@ -117,7 +71,7 @@ struct Desk {
 
 // A record as CAL.DAT holds it: key, flag, text, separator.
 inline std::string Rec(int y, int m, int d, char flag, const std::string& text) {
-  return notes::NoteKey(core::DateSerial(y, m, d)) + flag + text + notes::NoteSeparator;
+  return vtest::Record(y, m, d, flag, text) + notes::NoteSeparator;
 }
 
 }  // namespace testdesk

@@ -182,8 +182,8 @@ TEST(Notepad, ClosedWindowComesBackAsDesigned) {
   d.Type("Also lost");
   d.Press(d.Notepad().Option8);
   d.Press(d.Notepad().Option6);
-  d.v.Form2->Unload();  // Close on its window menu
-  d.app.Pump();
+  d.Key(rt::KeySpace, rt::AltMask);  // the window menu
+  d.Key('C');                        // Close
   EXPECT_FALSE(d.v.Form2.Loaded());
   EXPECT_EQ(d.v.NoteCount, 0);
 
