@@ -305,10 +305,11 @@ TEST(Keys, KeyDownSeesKeyFirstAndZeroDropsIt) {
   f->Show();
   h.screen.Key(KeyReturn, CtrlMask);  // dropped by KeyDown
   h.screen.Key(KeyReturn);            // clicks after KeyDown
-  h.screen.Type(" ");                 // a character: KeyPress only, dropped there
+  h.screen.Type(" ");                 // key and character: dropped at KeyPress
+  h.screen.Type("\x82");              // a character no key has: KeyPress only
   h.screen.Type("\r");                // Enter typed: both, then the click
   h.app.Pump();
-  EXPECT_EQ(log, "down13/2 down13/0 click press32 down13/0 press13 click ");
+  EXPECT_EQ(log, "down13/2 down13/0 click down32/0 press32 press130 down13/0 press13 click ");
 }
 
 TEST(Keys, HandlerThatMovesFocusEndsTheKey) {
