@@ -404,3 +404,72 @@ TEST(Mouse, ThirdPressStartsAfresh) {
 
 }  // namespace
 }  // namespace rt::testing
+
+namespace rt::testing {
+namespace {
+
+TEST(Focus, FormRemembersItsControlUnderAnotherForm) {
+  Harness h;
+  auto a = MakeForm(h.app, 0, 0, 25, 80);
+  auto b = MakeForm(h.app, 5, 5, 10, 30, BorderKind::Fixed, "B");
+  CommandButton* buttons[3];
+  for (int i = 0; i < 3; ++i) {
+    CommandButton& c = a->Add<CommandButton>("A" + std::to_string(i));
+    c.Top = 4 * i, c.Height = 3, c.Width = 6, c.TabIndex = i;
+    buttons[i] = &c;
+  }
+  auto& other = b->Add<CommandButton>("B0");
+  other.Height = 3, other.Width = 6;
+  a->Show();
+  EXPECT_EQ(h.app.Focused(), buttons[0]);
+  buttons[2]->SetFocus();
+  b->Show();
+  EXPECT_EQ(h.app.Focused(), &other);
+  b->Hide();
+  EXPECT_EQ(h.app.Focused(), buttons[2]);
+  // Focus set on a hidden form's control waits for its showing.
+  other.SetFocus();
+  EXPECT_EQ(h.app.Focused(), buttons[2]);
+  EXPECT_EQ(h.app.ZOrder().back(), a.get());
+  b->Show();
+  EXPECT_EQ(h.app.Focused(), &other);
+  // Setting focus on a control of a form below brings that form forward.
+  buttons[1]->SetFocus();
+  EXPECT_EQ(h.app.ActiveForm(), a.get());
+  EXPECT_EQ(h.app.Focused(), buttons[1]);
+}
+
+TEST(Focus, HiddenFocusedControlGivesKeysToTheFirstOne) {
+  Harness h;
+  auto a = MakeForm(h.app, 0, 0, 25, 80);
+  std::string log;
+  for (int i = 0; i < 2; ++i) {
+    CommandButton& c = a->Add<CommandButton>("A" + std::to_string(i));
+    c.Top = 4 * i, c.Height = 3, c.Width = 6, c.TabIndex = i;
+    c.Click = [&log, i] { log += std::to_string(i); };
+  }
+  a->Show();
+  auto& second = a->Get<CommandButton>("A1");
+  second.SetFocus();
+  second.Visible = false;
+  EXPECT_EQ(h.app.Focused(), nullptr);
+  h.screen.Key(KeyReturn);
+  h.app.Pump();
+  EXPECT_EQ(log, "0");
+}
+
+TEST(Screen, ResizePresentsAgain) {
+  Harness h;
+  auto f = MakeForm(h.app, 0, 0, 25, 80);
+  f->Show();
+  h.app.Pump();  // the loop presents once as it starts
+  int before = h.screen.Presents;
+  h.app.Pump();
+  EXPECT_EQ(h.screen.Presents, before + 1);
+  h.screen.Resize(30, 100);
+  h.app.Pump();
+  EXPECT_EQ(h.screen.Presents, before + 3);
+}
+
+}  // namespace
+}  // namespace rt::testing
