@@ -19,8 +19,7 @@ void ExitYearView(Vesta& v, forms::TYearForm& f) {
     v.HoldFocus = 0;
     DrawMonth(v);
   }
-  const core::DaySerial today = core::Today(v.clock);
-  if (core::Month(today) == v.CurMonth && core::Year(today) == v.CurYear) return;
+  if (TodayInShownMonth(v)) return;
   if (v.MousePresent == 1) return;
   ParkHighlight(v);
 }
@@ -29,7 +28,7 @@ void ExitYearView(Vesta& v, forms::TYearForm& f) {
 void StepYear(Vesta& v, int step) {
   const int year = v.CurYear + step;
   if (year < core::MinYear || year > core::MaxYear) {
-    v.app.MsgBox("This calendar functions from January 1, 1753 through December 31, 2078.");
+    v.app.MsgBox(RangeMessage);
     return;
   }
   v.YearChanged = 1;
