@@ -70,6 +70,7 @@ DaySerial DateSerial(int year, int month, int day) {
   return DaysFromCivil(year, month, day) - kSerialZero;
 }
 
+CivilDate DateOf(DaySerial s) { return Split(s); }
 int Year(DaySerial s) { return Split(s).Year; }
 int Month(DaySerial s) { return Split(s).Month; }
 int Day(DaySerial s) { return Split(s).Day; }

@@ -32,6 +32,8 @@ bool IsLeapYear(int year);
 // Length of a month of a calendar year, February by the leap-year rule.
 int DaysInMonth(int year, int month);
 DaySerial DateSerial(int year, int month, int day);
+// Year, month and day of a serial at once.
+CivilDate DateOf(DaySerial s);
 int Year(DaySerial s);
 int Month(DaySerial s);
 int Day(DaySerial s);

@@ -147,7 +147,8 @@ core::NoteDate KeyToDate(std::string_view record) {
     if (negative) value = -value;
   }
   if (value < core::MinSerial || value > core::MaxSerial) return {};
-  return core::NoteDate{core::Month(value), core::Day(value), core::Year(value)};
+  const core::CivilDate d = core::DateOf(value);
+  return core::NoteDate{d.Month, d.Day, d.Year};
 }
 
 char NoteFlagOf(const std::string& record) { return record.size() >= 6 ? record[5] : '\0'; }
@@ -180,22 +181,27 @@ void Load(core::Calendar& c) {
   FileHandle file;
   file.fd = ::open(NotesPath(c).c_str(), O_RDONLY | O_CLOEXEC);
   if (file.fd >= 0) {
+    // The whole file, in binary, in as few reads as it takes: a byte 26 is
+    // text like any other.
     struct stat st {};
+    std::size_t want = 65536;
     if (::fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode)) {
-      bytes.reserve(static_cast<std::size_t>(st.st_size));
+      want = static_cast<std::size_t>(st.st_size) + 1;
     }
-    // The whole file, in binary: a byte 26 is text like any other.
-    char chunk[65536];
+    std::size_t have = 0;
     for (;;) {
-      const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+      if (bytes.size() < have + want) bytes.resize(have + want);
+      const ssize_t n = ::read(file.fd, bytes.data() + have, bytes.size() - have);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        bytes.clear();  // unreadable: no notes
+        have = 0;  // unreadable: no notes
         break;
       }
       if (n == 0) break;
-      bytes.append(chunk, static_cast<std::size_t>(n));
+      have += static_cast<std::size_t>(n);
+      want = 65536;  // the file grew, or is no regular file
     }
+    bytes.resize(have);
   }
   LoadFromBytes(c, bytes);
 }
