@@ -200,6 +200,25 @@ TEST_F(YearFixture, EnterOnAStepButtonSteps) {
   EXPECT_EQ(v->CurMonth, 3);
 }
 
+class OtherKeyOnButton : public YearFixture, public ::testing::WithParamInterface<int> {};
+
+// Keys that mean something in the month view do nothing here.
+TEST_P(OtherKeyOnButton, LeavesTheYearViewOpen) {
+  Start(Today, true);
+  OpenYearView();
+  v->Form3->Command3.Click();
+  v->Form3->Command4.SetFocus();
+  screen.Key(GetParam());
+  Pump();
+  EXPECT_TRUE(v->Form3->IsShown());
+  EXPECT_EQ(app->ActiveForm(), &*v->Form3);
+  EXPECT_EQ(v->CurYear, 2001);
+  EXPECT_EQ(v->CurMonth, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Year, OtherKeyOnButton,
+                         ::testing::Values(rt::KeyF1, rt::KeyPageDown, rt::KeyPageUp, 'Q'));
+
 // --- Switching halves --------------------------------------------------------
 
 TEST_F(YearFixture, SwitchShowsTheOtherHalfOfTheSameYear) {
