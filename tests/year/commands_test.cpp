@@ -49,22 +49,22 @@ TEST_P(NextPrevExit, ShowsTheSameYearAgain) {
   if (!c.mouse) {
     screen.Key(rt::KeyRight);
     Pump();
-    ASSERT_EQ(BrightCells(), (Cells{13}));
+    ASSERT_EQ(cal.HighlightedCells(), (Cells{13}));
   }
   OpenYearView();
-  v->Form3->Command3.Click();
-  EXPECT_EQ(v->CurYear, 2001);
-  v->Form3->Command4.Click();
-  EXPECT_EQ(v->CurYear, 2000);
-  v->Form3->Command2.Click();
+  v.Form3->Command3.Click();
+  EXPECT_EQ(v.CurYear, 2001);
+  v.Form3->Command4.Click();
+  EXPECT_EQ(v.CurYear, 2000);
+  v.Form3->Command2.Click();
 
-  EXPECT_FALSE(v->Form3->IsShown());
-  EXPECT_EQ(app->ActiveForm(), &*v->Form1);
-  EXPECT_EQ(v->CurMonth, c.month);
-  EXPECT_EQ(v->CurYear, 2000);
+  EXPECT_FALSE(v.Form3->IsShown());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+  EXPECT_EQ(v.CurMonth, c.month);
+  EXPECT_EQ(v.CurYear, 2000);
   EXPECT_EQ(MonthTitle(), Title(c.title));
-  EXPECT_EQ(BrightCells(), c.bright);
-  if (!c.mouse) EXPECT_EQ(app->Focused(), Cell(12));
+  EXPECT_EQ(cal.HighlightedCells(), c.bright);
+  if (!c.mouse) EXPECT_EQ(cal.FocusedCell(), 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Year, NextPrevExit,
@@ -87,19 +87,19 @@ class ExitAfterStep : public YearFixture, public ::testing::WithParamInterface<A
 TEST_P(ExitAfterStep, ShowsTheNewYear) {
   const AfterStep& c = GetParam();
   Start(Today, c.mouse);
-  ShowHalf(*v, c.form);
-  forms::TYearForm& f = Half(*v, c.form);
+  ShowHalf(v, c.form);
+  forms::TYearForm& f = Half(v, c.form);
   f.Command3.Click();
   f.Command2.Click();
 
   EXPECT_FALSE(f.IsShown());
-  EXPECT_EQ(app->ActiveForm(), &*v->Form1);
-  EXPECT_EQ(v->CurMonth, c.month);
-  EXPECT_EQ(v->CurYear, 2001);
+  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+  EXPECT_EQ(v.CurMonth, c.month);
+  EXPECT_EQ(v.CurYear, 2001);
   EXPECT_EQ(MonthTitle(), Title(c.title));
   EXPECT_TRUE(HolidaysAreThoseOf(2001));
-  EXPECT_EQ(BrightCells(), c.bright);
-  if (!c.mouse) EXPECT_EQ(app->Focused(), Cell(18));
+  EXPECT_EQ(cal.HighlightedCells(), c.bright);
+  if (!c.mouse) EXPECT_EQ(cal.FocusedCell(), 18);
 }
 
 INSTANTIATE_TEST_SUITE_P(Year, ExitAfterStep,
@@ -112,17 +112,17 @@ INSTANTIATE_TEST_SUITE_P(Year, ExitAfterStep,
 
 TEST_F(YearFixture, ExitWithoutAStepChangesNothingWithAMouse) {
   Start(Today, true);
-  v->Form1->Command4.Click();  // April 2000
-  const rt::Grid before = app->Compose();
+  v.Form1->Command4.Click();  // April 2000
+  const rt::Grid before = app.Compose();
   OpenYearView();
-  v->Form3->Command1.Click();
-  v->Form4->Command2.Click();
-  EXPECT_FALSE(v->Form4->IsShown());
-  EXPECT_FALSE(v->Form3->IsShown());
-  EXPECT_EQ(v->CurMonth, 4);
-  EXPECT_EQ(v->CurYear, 2000);
-  EXPECT_EQ(v->YearChanged, 0);
-  EXPECT_TRUE(app->Compose() == before);
+  v.Form3->Command1.Click();
+  v.Form4->Command2.Click();
+  EXPECT_FALSE(v.Form4->IsShown());
+  EXPECT_FALSE(v.Form3->IsShown());
+  EXPECT_EQ(v.CurMonth, 4);
+  EXPECT_EQ(v.CurYear, 2000);
+  EXPECT_EQ(v.YearChanged, 0);
+  EXPECT_TRUE(app.Compose() == before);
 }
 
 struct NoStep {
@@ -138,18 +138,18 @@ class ExitWithoutStepNoMouse : public YearFixture, public ::testing::WithParamIn
 TEST_P(ExitWithoutStepNoMouse, ParksTheHighlightOutsideTodaysMonth) {
   const NoStep& c = GetParam();
   Start(Today, false);
-  if (c.nextMonthFirst) v->Form1->Command4.Click();
+  if (c.nextMonthFirst) v.Form1->Command4.Click();
   const int moved = c.nextMonthFirst ? 19 : 13;
   screen.Key(rt::KeyRight);
   Pump();
-  ASSERT_EQ(BrightCells(), (Cells{moved}));
+  ASSERT_EQ(cal.HighlightedCells(), (Cells{moved}));
   OpenYearView();
-  v->Form3->Command2.Click();
-  EXPECT_FALSE(v->Form3->IsShown());
-  EXPECT_EQ(v->CurMonth, c.month);
-  EXPECT_EQ(v->CurYear, 2000);
-  EXPECT_EQ(BrightCells(), c.bright);
-  EXPECT_EQ(app->Focused(), Cell(c.bright.front()));
+  v.Form3->Command2.Click();
+  EXPECT_FALSE(v.Form3->IsShown());
+  EXPECT_EQ(v.CurMonth, c.month);
+  EXPECT_EQ(v.CurYear, 2000);
+  EXPECT_EQ(cal.HighlightedCells(), c.bright);
+  EXPECT_EQ(cal.FocusedCell(), c.bright.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(Year, ExitWithoutStepNoMouse,
@@ -167,17 +167,17 @@ class EscOnButton : public YearFixture, public ::testing::WithParamInterface<Esc
 TEST_P(EscOnButton, DoesWhatExitDoes) {
   const EscCase& c = GetParam();
   Start(Today, true);
-  ShowHalf(*v, c.form);
-  forms::TYearForm& f = Half(*v, c.form);
+  ShowHalf(v, c.form);
+  forms::TYearForm& f = Half(v, c.form);
   f.Command3.Click();
   Button(f, c.button).SetFocus();
   screen.Key(rt::KeyEscape);
   Pump();
-  EXPECT_FALSE(v->Form3->IsShown());
-  EXPECT_FALSE(v->Form4->IsShown());
-  EXPECT_EQ(app->ActiveForm(), &*v->Form1);
-  EXPECT_EQ(v->CurMonth, 1);
-  EXPECT_EQ(v->CurYear, 2001);
+  EXPECT_FALSE(v.Form3->IsShown());
+  EXPECT_FALSE(v.Form4->IsShown());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+  EXPECT_EQ(v.CurMonth, 1);
+  EXPECT_EQ(v.CurYear, 2001);
   EXPECT_EQ(MonthTitle(), Title("January  2001"));
 }
 
@@ -191,13 +191,13 @@ INSTANTIATE_TEST_SUITE_P(Year, EscOnButton,
 TEST_F(YearFixture, EnterOnAStepButtonSteps) {
   Start(Today, true);
   OpenYearView();
-  v->Form3->Command5.SetFocus();
+  v.Form3->Command5.SetFocus();
   screen.Key(rt::KeyReturn);
   Pump();
-  EXPECT_TRUE(v->Form3->IsShown());
-  EXPECT_EQ(v->CurYear, 2010);
-  EXPECT_EQ(v->Form3->Caption, "2010");
-  EXPECT_EQ(v->CurMonth, 3);
+  EXPECT_TRUE(v.Form3->IsShown());
+  EXPECT_EQ(v.CurYear, 2010);
+  EXPECT_EQ(v.Form3->Caption, "2010");
+  EXPECT_EQ(v.CurMonth, 3);
 }
 
 class OtherKeyOnButton : public YearFixture, public ::testing::WithParamInterface<int> {};
@@ -206,14 +206,14 @@ class OtherKeyOnButton : public YearFixture, public ::testing::WithParamInterfac
 TEST_P(OtherKeyOnButton, LeavesTheYearViewOpen) {
   Start(Today, true);
   OpenYearView();
-  v->Form3->Command3.Click();
-  v->Form3->Command4.SetFocus();
+  v.Form3->Command3.Click();
+  v.Form3->Command4.SetFocus();
   screen.Key(GetParam());
   Pump();
-  EXPECT_TRUE(v->Form3->IsShown());
-  EXPECT_EQ(app->ActiveForm(), &*v->Form3);
-  EXPECT_EQ(v->CurYear, 2001);
-  EXPECT_EQ(v->CurMonth, 3);
+  EXPECT_TRUE(v.Form3->IsShown());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form3);
+  EXPECT_EQ(v.CurYear, 2001);
+  EXPECT_EQ(v.CurMonth, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Year, OtherKeyOnButton,
@@ -224,20 +224,20 @@ INSTANTIATE_TEST_SUITE_P(Year, OtherKeyOnButton,
 TEST_F(YearFixture, SwitchShowsTheOtherHalfOfTheSameYear) {
   Start(Today, true);
   OpenYearView();
-  v->Form3->Command1.Click();
-  EXPECT_TRUE(v->Form4->IsShown());
-  EXPECT_FALSE(v->Form3->IsShown());
-  EXPECT_EQ(app->ActiveForm(), &*v->Form4);
-  v->Form4->Command6.Click();
-  EXPECT_EQ(v->Form4->Caption, "1990");
-  v->Form4->Command1.Click();
-  EXPECT_TRUE(v->Form3->IsShown());
-  EXPECT_FALSE(v->Form4->IsShown());
-  EXPECT_EQ(app->ActiveForm(), &*v->Form3);
-  EXPECT_EQ(v->Form3->Caption, "1990");
-  EXPECT_EQ(ClientRow(*v->Form3, 1), "         January                   February                  March");
-  EXPECT_EQ(v->CurYear, 1990);
-  EXPECT_EQ(v->CurMonth, 3);
+  v.Form3->Command1.Click();
+  EXPECT_TRUE(v.Form4->IsShown());
+  EXPECT_FALSE(v.Form3->IsShown());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form4);
+  v.Form4->Command6.Click();
+  EXPECT_EQ(v.Form4->Caption, "1990");
+  v.Form4->Command1.Click();
+  EXPECT_TRUE(v.Form3->IsShown());
+  EXPECT_FALSE(v.Form4->IsShown());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form3);
+  EXPECT_EQ(v.Form3->Caption, "1990");
+  EXPECT_EQ(ClientRow(*v.Form3, 1), "         January                   February                  March");
+  EXPECT_EQ(v.CurYear, 1990);
+  EXPECT_EQ(v.CurMonth, 3);
 }
 
 // --- A press on a pane -------------------------------------------------------
@@ -255,14 +255,14 @@ class PressOnPane : public YearFixture, public ::testing::WithParamInterface<Pre
 TEST_P(PressOnPane, OpensTheMonthUnderThePointer) {
   const Press& c = GetParam();
   Start(Today, true);
-  ShowHalf(*v, c.form);
-  forms::TYearForm& f = Half(*v, c.form);
+  ShowHalf(v, c.form);
+  forms::TYearForm& f = Half(v, c.form);
   f.Command3.Click();
   f.MouseDown(1, 0, c.x, c.y);
   EXPECT_FALSE(f.IsShown());
-  EXPECT_EQ(app->ActiveForm(), &*v->Form1);
-  EXPECT_EQ(v->CurMonth, c.month);
-  EXPECT_EQ(v->CurYear, 2001);
+  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+  EXPECT_EQ(v.CurMonth, c.month);
+  EXPECT_EQ(v.CurYear, 2001);
   EXPECT_EQ(MonthTitle(), c.title);
   EXPECT_TRUE(HolidaysAreThoseOf(2001));
 }
@@ -297,27 +297,27 @@ class OnEitherHalf : public YearFixture, public ::testing::WithParamInterface<in
 TEST_P(OnEitherHalf, ClickAtColumn27Row12OpensTheUpperMiddlePane) {
   const int form = GetParam();
   Start(Today, true);
-  ShowHalf(*v, form);
-  forms::TYearForm& f = Half(*v, form);
+  ShowHalf(v, form);
+  forms::TYearForm& f = Half(v, form);
   const auto client = f.ClientRect();
   screen.Click(client.Top + 12, client.Left + 27);
   Pump();
   EXPECT_FALSE(f.IsShown());
-  EXPECT_EQ(app->ActiveForm(), &*v->Form1);
-  EXPECT_EQ(v->CurMonth, form == 3 ? 2 : 8);
-  EXPECT_EQ(v->CurYear, 2000);
+  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+  EXPECT_EQ(v.CurMonth, form == 3 ? 2 : 8);
+  EXPECT_EQ(v.CurYear, 2000);
 }
 
 // A click on a button is the button's, not a press on the form.
 TEST_F(YearFixture, ClickOnAButtonOpensNoMonth) {
   Start(Today, true);
   OpenYearView();
-  const auto client = v->Form3->ClientRect();
+  const auto client = v.Form3->ClientRect();
   screen.Click(client.Top + 21, client.Left + 56);  // Command3, "Next"
   Pump();
-  EXPECT_TRUE(v->Form3->IsShown());
-  EXPECT_EQ(v->CurYear, 2001);
-  EXPECT_EQ(v->CurMonth, 3);
+  EXPECT_TRUE(v.Form3->IsShown());
+  EXPECT_EQ(v.CurYear, 2001);
+  EXPECT_EQ(v.CurMonth, 3);
 }
 
 // --- The range of years -------------------------------------------------------
@@ -336,23 +336,23 @@ TEST_P(YearRange, StepsStayWithin1753To2078) {
   const Step& c = GetParam();
   const bool refused = c.to == c.from;
   Start(Today, true);
-  v->CurYear = c.from;
-  DrawMonth(*v);
-  ShowHalf(*v, c.form);
-  forms::TYearForm& f = Half(*v, c.form);
+  v.CurYear = c.from;
+  DrawMonth(v);
+  ShowHalf(v, c.form);
+  forms::TYearForm& f = Half(v, c.form);
   Button(f, c.button).Click();
 
-  EXPECT_EQ(v->CurYear, c.to);
+  EXPECT_EQ(v.CurYear, c.to);
   EXPECT_EQ(f.Caption, std::to_string(c.to));
-  EXPECT_EQ(v->Form3->Caption, std::to_string(c.to));
-  EXPECT_EQ(v->YearChanged, refused ? 0 : 1);
-  EXPECT_EQ(app->MessageLog, refused ? std::vector<std::string>{RangeMessage}
+  EXPECT_EQ(v.Form3->Caption, std::to_string(c.to));
+  EXPECT_EQ(v.YearChanged, refused ? 0 : 1);
+  EXPECT_EQ(app.MessageLog, refused ? std::vector<std::string>{RangeMessage}
                                      : std::vector<std::string>{});
   EXPECT_TRUE(f.IsShown());
 
   f.Command2.Click();
-  EXPECT_EQ(v->CurMonth, refused ? 3 : 1);
-  EXPECT_EQ(v->CurYear, c.to);
+  EXPECT_EQ(v.CurMonth, refused ? 3 : 1);
+  EXPECT_EQ(v.CurYear, c.to);
 }
 
 INSTANTIATE_TEST_SUITE_P(Year, YearRange,
@@ -371,15 +371,15 @@ INSTANTIATE_TEST_SUITE_P(Year, YearRange,
 TEST_P(OnEitherHalf, AClosedHalfIsMadeAgainByTheNextYearCommand) {
   const int form = GetParam();
   Start(Today, true);
-  ShowHalf(*v, form);
-  Half(*v, form).Command3.Click();
-  Half(*v, form).Unload();
+  ShowHalf(v, form);
+  Half(v, form).Command3.Click();
+  Half(v, form).Unload();
   Pump();
-  EXPECT_FALSE(form == 3 ? v->Form3.Loaded() : v->Form4.Loaded());
-  EXPECT_EQ(app->ActiveForm(), &*v->Form1);
+  EXPECT_FALSE(form == 3 ? v.Form3.Loaded() : v.Form4.Loaded());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
 
-  ShowHalf(*v, form);
-  forms::TYearForm& f = Half(*v, form);
+  ShowHalf(v, form);
+  forms::TYearForm& f = Half(v, form);
   EXPECT_TRUE(f.IsShown());
   EXPECT_EQ(f.State, rt::WindowState::Maximized);
   EXPECT_EQ(f.Caption, "2001");
@@ -389,11 +389,11 @@ TEST_P(OnEitherHalf, AClosedHalfIsMadeAgainByTheNextYearCommand) {
                 : "   1  2  3  4  5  6  7                1  2  3  4                        1");
   // Its buttons work as on the first opening.
   f.Command3.Click();
-  EXPECT_EQ(v->CurYear, 2002);
+  EXPECT_EQ(v.CurYear, 2002);
   f.Command2.Click();
   EXPECT_FALSE(f.IsShown());
-  EXPECT_EQ(v->CurMonth, 1);
-  EXPECT_EQ(v->CurYear, 2002);
+  EXPECT_EQ(v.CurMonth, 1);
+  EXPECT_EQ(v.CurYear, 2002);
 }
 
 INSTANTIATE_TEST_SUITE_P(Year, OnEitherHalf, ::testing::Values(3, 4));
@@ -403,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(Year, OnEitherHalf, ::testing::Values(3, 4));
 TEST_F(YearFixture, RestoringLeavesTheControlsInPlace) {
   Start(Today, true);
   OpenYearView();
-  forms::TYearForm& f = *v->Form3;
+  forms::TYearForm& f = *v.Form3;
   const auto before = ClientRows(f, 0, 22);
   f.State = rt::WindowState::Normal;
   Pump();

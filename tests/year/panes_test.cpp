@@ -15,9 +15,9 @@ class Panes : public YearFixture {};
 TEST_F(Panes, FirstHalfOf2000) {
   Start({2000, 3, 9}, true);
   OpenYearView();
-  ASSERT_TRUE(v->Form3->IsShown());
-  EXPECT_EQ(v->Form3->Caption, "2000");
-  EXPECT_EQ(ClientRows(*v->Form3, 0, 19), (Rows{
+  ASSERT_TRUE(v.Form3->IsShown());
+  EXPECT_EQ(v.Form3->Caption, "2000");
+  EXPECT_EQ(ClientRows(*v.Form3, 0, 19), (Rows{
       "",
       "         January                   February                  March",
       "",
@@ -46,10 +46,10 @@ TEST_F(Panes, FirstHalfOf2000) {
 TEST_F(Panes, SecondHalfOf2000) {
   Start({2000, 3, 9}, true);
   OpenYearView();
-  v->Form3->Command1.Click();
-  ASSERT_TRUE(v->Form4->IsShown());
-  EXPECT_EQ(v->Form4->Caption, "2000");
-  EXPECT_EQ(ClientRows(*v->Form4, 0, 19), (Rows{
+  v.Form3->Command1.Click();
+  ASSERT_TRUE(v.Form4->IsShown());
+  EXPECT_EQ(v.Form4->Caption, "2000");
+  EXPECT_EQ(ClientRows(*v.Form4, 0, 19), (Rows{
       "",
       "           July                    August                  September",
       "",
@@ -77,14 +77,14 @@ TEST_F(Panes, SecondHalfOf2000) {
 // a century: February 1900 has 28, and the month view's facts stay as they were.
 TEST_F(Panes, February1900AfterALeapFebruary) {
   Start({2000, 2, 10}, true);
-  ASSERT_EQ(v->MonthDays, 29);
-  ASSERT_EQ(v->FirstWeekday, 3);
+  ASSERT_EQ(v.MonthDays, 29);
+  ASSERT_EQ(v.FirstWeekday, 3);
   OpenYearView();
-  for (int i = 0; i < 10; ++i) v->Form3->Command6.Click();
-  ASSERT_EQ(v->CurYear, 1900);
-  EXPECT_EQ(v->Form3->Caption, "1900");
-  EXPECT_EQ(v->Form4->Caption, "1900");
-  EXPECT_EQ(ClientRows(*v->Form3, 1, 10), (Rows{
+  for (int i = 0; i < 10; ++i) v.Form3->Command6.Click();
+  ASSERT_EQ(v.CurYear, 1900);
+  EXPECT_EQ(v.Form3->Caption, "1900");
+  EXPECT_EQ(v.Form4->Caption, "1900");
+  EXPECT_EQ(ClientRows(*v.Form3, 1, 10), (Rows{
       "         January                   February                  March",
       "",
       "   S  M  T  W  T  F  S       S  M  T  W  T  F  S      S  M  T  W  T  F  S",
@@ -96,9 +96,9 @@ TEST_F(Panes, February1900AfterALeapFebruary) {
       "",
       "",
   }));
-  EXPECT_EQ(v->MonthDays, 29);
-  EXPECT_EQ(v->FirstWeekday, 3);
-  EXPECT_EQ(v->CurMonth, 2);
+  EXPECT_EQ(v.MonthDays, 29);
+  EXPECT_EQ(v.FirstWeekday, 3);
+  EXPECT_EQ(v.CurMonth, 2);
 }
 
 // A fill after a year step replaces the old panes entirely: 2001's shorter
@@ -106,9 +106,9 @@ TEST_F(Panes, February1900AfterALeapFebruary) {
 TEST_F(Panes, AStepRedrawsBothHalves) {
   Start({2000, 3, 9}, true);
   OpenYearView();
-  v->Form3->Command3.Click();
-  EXPECT_EQ(v->Form3->Caption, "2001");
-  EXPECT_EQ(ClientRows(*v->Form3, 3, 9), (Rows{
+  v.Form3->Command3.Click();
+  EXPECT_EQ(v.Form3->Caption, "2001");
+  EXPECT_EQ(ClientRows(*v.Form3, 3, 9), (Rows{
       "   S  M  T  W  T  F  S       S  M  T  W  T  F  S      S  M  T  W  T  F  S",
       "      1  2  3  4  5  6                   1  2  3                  1  2  3",
       "   7  8  9  10 11 12 13      4  5  6  7  8  9  10     4  5  6  7  8  9  10",
@@ -117,9 +117,9 @@ TEST_F(Panes, AStepRedrawsBothHalves) {
       "   28 29 30 31               25 26 27 28              25 26 27 28 29 30 31",
       "",
   }));
-  v->Form3->Command1.Click();
-  EXPECT_EQ(v->Form4->Caption, "2001");
-  EXPECT_EQ(ClientRows(*v->Form4, 11, 19), (Rows{
+  v.Form3->Command1.Click();
+  EXPECT_EQ(v.Form4->Caption, "2001");
+  EXPECT_EQ(ClientRows(*v.Form4, 11, 19), (Rows{
       "         October                   November                 December",
       "",
       "   S  M  T  W  T  F  S       S  M  T  W  T  F  S      S  M  T  W  T  F  S",
@@ -136,16 +136,16 @@ TEST_F(Panes, AStepRedrawsBothHalves) {
 TEST_F(Panes, SkippedFillDrawsNothing) {
   Start({2000, 3, 9}, true);
   OpenYearView();
-  const Rows before = ClientRows(*v->Form3, 0, 22);
-  v->CurYear = 1990;
-  v->SkipYearFill = 1;
-  FillYearView(*v);
-  EXPECT_EQ(v->SkipYearFill, 0);
-  EXPECT_EQ(v->Form3->Caption, "2000");
-  EXPECT_EQ(ClientRows(*v->Form3, 0, 22), before);
-  FillYearView(*v);
-  EXPECT_EQ(v->Form3->Caption, "1990");
-  EXPECT_EQ(ClientRow(*v->Form3, 4), "      1  2  3  4  5  6                   1  2  3                  1  2  3");
+  const Rows before = ClientRows(*v.Form3, 0, 22);
+  v.CurYear = 1990;
+  v.SkipYearFill = 1;
+  FillYearView(v);
+  EXPECT_EQ(v.SkipYearFill, 0);
+  EXPECT_EQ(v.Form3->Caption, "2000");
+  EXPECT_EQ(ClientRows(*v.Form3, 0, 22), before);
+  FillYearView(v);
+  EXPECT_EQ(v.Form3->Caption, "1990");
+  EXPECT_EQ(ClientRow(*v.Form3, 4), "      1  2  3  4  5  6                   1  2  3                  1  2  3");
 }
 
 }  // namespace
