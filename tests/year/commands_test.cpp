@@ -373,8 +373,7 @@ TEST_P(OnEitherHalf, AClosedHalfIsMadeAgainByTheNextYearCommand) {
   Start(Today, true);
   ShowHalf(v, form);
   Half(v, form).Command3.Click();
-  Half(v, form).Unload();
-  Pump();
+  WindowMenu('C');
   EXPECT_FALSE(form == 3 ? v.Form3.Loaded() : v.Form4.Loaded());
   EXPECT_EQ(app.ActiveForm(), &*v.Form1);
 
@@ -405,11 +404,12 @@ TEST_F(YearFixture, RestoringLeavesTheControlsInPlace) {
   OpenYearView();
   forms::TYearForm& f = *v.Form3;
   const auto before = ClientRows(f, 0, 22);
-  f.State = rt::WindowState::Normal;
-  Pump();
+  WindowMenu('R');
+  ASSERT_EQ(f.State, rt::WindowState::Normal);
   const auto client = f.ClientRect();
   EXPECT_EQ(client.Rows, 21);
   EXPECT_EQ(client.Cols, 63);
+  EXPECT_EQ(ClientRow(f, 1), "         January                   February                  Ma");
   struct Place {
     rt::CommandButton* b;
     int left, top;
@@ -422,8 +422,8 @@ TEST_F(YearFixture, RestoringLeavesTheControlsInPlace) {
     EXPECT_EQ(p.b->Top, p.top);
     EXPECT_EQ(p.b->Width, 6 + (p.b == &f.Command1 ? 14 : 0));
   }
-  f.State = rt::WindowState::Maximized;
-  Pump();
+  WindowMenu('X');
+  ASSERT_EQ(f.State, rt::WindowState::Maximized);
   EXPECT_EQ(ClientRows(f, 0, 22), before);
 }
 

@@ -25,6 +25,12 @@ class YearFixture : public ::testing::Test {
 
   void Start(core::CivilDate today, bool mouse) { cal.Start(today, mouse); }
   void Pump() { app.Pump(); }
+  // Chooses an item of the active form's window menu by its access key.
+  void WindowMenu(char item) {
+    screen.Key(rt::KeySpace, rt::AltMask);
+    screen.Key(item);
+    Pump();
+  }
 
   // The month view's Year command.
   void OpenYearView() { v.Form1->Command3.Click(); }
