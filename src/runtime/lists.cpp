@@ -315,7 +315,11 @@ std::string DirList::EntryPath(int index) const {
 bool DirList::OnKey(const KeyEvent& key) { return MoveIndex(key); }
 
 void DirList::OnMouse(const MouseEvent& ev, int row, int col) {
-  if (PressSelects(ev, row, col) && Click) Click();
+  if (!PressSelects(ev, row, col)) return;
+  if (Click) Click();
+  // A double click opens the entry, as the form's instructions promise; the
+  // run time then fires DblClick for the program.
+  if (ev.Clicks == 2) SetPath(EntryPath(ListIndex));
 }
 
 // ---- files ----

@@ -20,9 +20,9 @@ class ListControl : public Control {
   int TopIndex = 0;
   bool BorderStyle = true;  // single line around it
   bool CanFocus() const override { return Visible && Enabled; }
+  void Paint(Canvas& canvas, bool focused) const override;
 
  protected:
-  void Paint(Canvas& canvas, bool focused) const override;
   bool MoveIndex(const KeyEvent& key);  // Up, Down, PgUp, PgDn, Home, End
   int VisibleRows() const;
   // Moves TopIndex so that ListIndex shows.

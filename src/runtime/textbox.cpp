@@ -218,11 +218,8 @@ struct Editor {
     ReplaceSelection({});
   }
 
-  bool Type(std::uint8_t ch) {
-    int code = ch;
-    if (tb.KeyPress) tb.KeyPress(code);
-    if (code < 32 || code > 255) return true;  // dropped by the handler
-    const auto c = static_cast<std::uint8_t>(code);
+  // The run time has given KeyPress its say before the box sees the key.
+  bool Type(std::uint8_t c) {
     if (!Takes(c)) return true;
     const std::string s(1, static_cast<char>(c));
     const int lineEnd = tb.MultiLine ? m.buf.LineEnd(m.buf.LineOf(m.caret)) : size();
@@ -353,7 +350,8 @@ CursorState TextBox::Cursor() const {
   int row = 0, col = 0;
   if (MultiLine) {
     row = m.buf.RowOf(m.caret) - ClampedTop(m, a);
-    col = m.buf.ColumnOf(m.caret);
+    // Before a blank hanging past the edge the caret shows on the last column.
+    col = std::min(m.buf.ColumnOf(m.caret), std::max(a.cols - 1, 0));
   } else {
     col = m.caret - m.hscroll;
   }

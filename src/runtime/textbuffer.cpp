@@ -56,6 +56,9 @@ void TextBuffer::Parse(int begin, int end, bool toEnd, std::vector<Line>& out) c
 int TextBuffer::NextBreak(const Line& line, int s) const {
   if (width_ <= 0 || line.len - s < width_) return -1;
   const char* p = text_.data() + line.start;
+  // A blank just past a full row hangs at its end, so a word that fits
+  // exactly stays on the row.
+  if (s + width_ < line.len && p[s + width_] == ' ') return s + width_ + 1;
   for (int q = s + width_; q > s; --q)
     if (p[q - 1] == ' ') return q;
   return s + width_;

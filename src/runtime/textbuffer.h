@@ -19,8 +19,9 @@ class TextBuffer {
   void SetText(std::string text);
   bool SplitLines() const { return split_; }
   void SetSplitLines(bool split);
-  // 0: no wrapping. A line's last row keeps room for the caret at its end, so
-  // no row of width w holds a caret position beyond column w - 1.
+  // 0: no wrapping. Rows break after a blank (one blank may hang past the
+  // width), else inside a word too long for a row. A line's last row keeps
+  // room for the caret at its end.
   int WrapWidth() const { return width_; }
   void SetWrapWidth(int width);
 

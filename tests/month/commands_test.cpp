@@ -55,13 +55,15 @@ TEST(Print, PrinterNotRespondingIsReportedOnce) {
   vtest::Calendar c;
   c.Start({2015, 2, 10}, true);
   c.printer.FailWith = rt::DeviceFault;
-  rt::Grid before = c.screen.Screen();
+  c.F().Command2.SetFocus();
+  c.app.Pump();
+  std::vector<std::string> before = c.Dump();
   c.Click(PrintRow, ButtonCol);
   EXPECT_EQ(c.app.MessageLog,
             std::vector<std::string>{"The printer is not responding.  Is it connected and turned on?"});
   EXPECT_TRUE(c.printer.Jobs.empty());
   EXPECT_TRUE(ButtonsVisible(c.F()));
-  EXPECT_EQ(c.screen.Screen(), before);
+  EXPECT_EQ(c.Dump(), before);
 }
 
 TEST(Print, OtherPrinterErrorsAreNotReported) {
@@ -80,14 +82,14 @@ TEST(Shell, MonthViewComesBackExactly) {
   c.Key(rt::KeyRight);  // move the highlight off today first
   c.F().Command7.SetFocus();
   c.app.Pump();
-  rt::Grid before = c.screen.Screen();
+  std::vector<std::string> before = c.Dump();
   bool shownDuringShell = true;
   c.shell.Hook = [&] { shownDuringShell = c.F().IsShown(); };
   c.Click(ShellRow, ButtonCol);
   EXPECT_EQ(c.shell.Runs, 1);
   EXPECT_FALSE(shownDuringShell);
   EXPECT_TRUE(c.F().IsShown());
-  EXPECT_EQ(c.screen.Screen(), before);
+  EXPECT_EQ(c.Dump(), before);
   EXPECT_EQ(c.HighlightedCells(), std::vector<int>{11});
 }
 

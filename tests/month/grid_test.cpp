@@ -2,6 +2,8 @@
 // marks and words, the fold of a sixth week, today's mark and the highlight.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "month/month.h"
 #include "month_fixture.h"
 
@@ -57,6 +59,8 @@ struct FoldCase {
   Lines week5;            // the four lines of the fifth row
   std::string numberFg;   // colours of its first line
 };
+
+void PrintTo(const FoldCase& p, std::ostream* os) { *os << p.year << "-" << p.month; }
 
 class Fold : public testing::TestWithParam<FoldCase> {};
 
@@ -127,6 +131,8 @@ struct FlagCase {
   Lines fg;
 };
 
+void PrintTo(const FlagCase& p, std::ostream* os) { *os << "flag '" << p.flag << "' in " << p.year; }
+
 class Flags : public testing::TestWithParam<FlagCase> {};
 
 TEST_P(Flags, FlagDecidesYearAndWords) {
@@ -183,6 +189,8 @@ struct WordsCase {
   std::vector<std::string> words;
 };
 
+void PrintTo(const WordsCase& p, std::ostream* os) { *os << testing::PrintToString(p.text); }
+
 class Words : public testing::TestWithParam<WordsCase> {};
 
 TEST_P(Words, FirstWordsOfANote) { EXPECT_EQ(FirstWords(GetParam().text), GetParam().words); }
@@ -236,6 +244,8 @@ struct FoldedTodayCase {
   int day;
   bool mouse;
 };
+
+void PrintTo(const FoldedTodayCase& p, std::ostream* os) { *os << "day " << p.day << (p.mouse ? " mouse" : ""); }
 
 class FoldedToday : public testing::TestWithParam<FoldedTodayCase> {};
 

@@ -2,6 +2,8 @@
 // opening a day, Quit and the end of the program.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "month/month.h"
 #include "month_fixture.h"
 
@@ -18,6 +20,10 @@ struct MoveCase {
   int key;
   int expected;  // cell highlighted afterwards
 };
+
+void PrintTo(const MoveCase& p, std::ostream* os) {
+  *os << p.today.Year << "-" << p.today.Month << "-" << p.today.Day << " key " << p.key;
+}
 
 class Highlight : public testing::TestWithParam<MoveCase> {};
 
@@ -78,6 +84,10 @@ struct StepCase {
   int focused;
 };
 
+void PrintTo(const StepCase& p, std::ostream* os) {
+  *os << p.today.Year << "-" << p.today.Month << " key " << p.key << (p.mouse ? " mouse" : "");
+}
+
 class Steps : public testing::TestWithParam<StepCase> {};
 
 TEST_P(Steps, PageKeysStepTheMonth) {
@@ -115,7 +125,7 @@ TEST(Steps, YearBoundaryRecomputesTheMovableHolidays) {
   c.Key(rt::KeyPageDown);
   // January 2000: Martin Luther King Day on the 17th.
   EXPECT_EQ(c.v.HolidayTable[1][17], "Martin\rLuther\rKing\rDay");
-  EXPECT_EQ(c.screen.Row(0).substr(29, 14), "January  2000");
+  EXPECT_EQ(c.screen.Row(0).substr(30, 13), "January  2000");
   c.Key(rt::KeyPageUp);
   // December 1999, with the movable holidays of 1999 (the 18th of January).
   EXPECT_EQ(c.v.HolidayTable[1][18], "Martin\rLuther\rKing\rDay");
@@ -127,6 +137,8 @@ struct ButtonCase {
   int row;
   int month, year;
 };
+
+void PrintTo(const ButtonCase& p, std::ostream* os) { *os << "row " << p.row; }
 
 class Buttons : public testing::TestWithParam<ButtonCase> {};
 
@@ -145,6 +157,8 @@ struct RangeCase {
   core::CivilDate today;
   int key;
 };
+
+void PrintTo(const RangeCase& p, std::ostream* os) { *os << p.today.Year << "-" << p.today.Month << " key " << p.key; }
 
 class Range : public testing::TestWithParam<RangeCase> {};
 
@@ -196,6 +210,8 @@ struct OptionCase {
   bool display, onlyThisYear;
 };
 
+void PrintTo(const OptionCase& p, std::ostream* os) { *os << "flag '" << p.flag << "'"; }
+
 class OpenFlags : public testing::TestWithParam<OptionCase> {};
 
 TEST_P(OpenFlags, OptionsFollowTheFlag) {
@@ -238,7 +254,9 @@ TEST(OpenDay, DayWithoutNoteLeavesTheTextAsItWas) {
   vtest::Calendar c;
   c.Start({2015, 2, 10}, true, {vtest::Record(2015, 2, 12, '^', "Kept")});
   c.ClickCell(12);
-  c.ClickCell(13);
+  // The Notepad now covers most of the grid; the day is picked again.
+  OpenDay(c.v, 13);
+  c.app.Pump();
   EXPECT_EQ(c.v.Form2->Caption, "Friday February 13, 2015");
   EXPECT_EQ(c.v.Form2->Text1.Text(), "Kept");
   EXPECT_FALSE(c.v.Form2->Option7.Value);
@@ -249,7 +267,8 @@ TEST(OpenDay, RecordWithoutTextOpensEmpty) {
   std::string key = notes::NoteKey(core::DateSerial(2015, 2, 10));
   c.Start({2015, 2, 3}, true, {vtest::Record(2015, 2, 12, '*', "Kept"), key + "*"});
   c.ClickCell(12);
-  c.ClickCell(10);
+  OpenDay(c.v, 10);
+  c.app.Pump();
   EXPECT_TRUE(c.v.Form2->IsShown());
   EXPECT_EQ(c.v.Form2->Caption, "Tuesday February 10, 2015");
   EXPECT_EQ(c.v.Form2->Text1.Text(), "");
@@ -281,6 +300,8 @@ struct EscCase {
   bool mouse;
   bool onButton;
 };
+
+void PrintTo(const EscCase& p, std::ostream* os) { *os << (p.mouse ? "mouse" : "keyboard") << (p.onButton ? " on a button" : " on a cell"); }
 
 class Esc : public testing::TestWithParam<EscCase> {};
 

@@ -158,6 +158,20 @@ struct Calendar {
     for (int r = 0; r < 4; ++r) lines.push_back(Fg(CellRow(k) + r, CellCol(k), width));
     return lines;
   }
+  // The whole screen, one line per row: text, then foreground and background
+  // digits, so that a difference shows where it is.
+  std::vector<std::string> Dump() const {
+    std::vector<std::string> rows;
+    for (int r = 0; r < rt::ScreenRows; ++r) {
+      std::string fg, bg;
+      for (int col = 0; col < rt::ScreenCols; ++col) {
+        fg += "0123456789ABCDEF"[screen.At(r, col).Fg & 15];
+        bg += "0123456789ABCDEF"[screen.At(r, col).Bg & 15];
+      }
+      rows.push_back(screen.Row(r) + "|" + fg + "|" + bg);
+    }
+    return rows;
+  }
   // The day cell that has the keyboard focus, 0 for none.
   int FocusedCell() const {
     rt::Control* c = app.Focused();

@@ -2,6 +2,8 @@
 // a system date outside the calendar and the lock on CAL.DAT.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +16,8 @@ namespace {
 struct DirCase {
   std::string path, dir;
 };
+
+void PrintTo(const DirCase& p, std::ostream* os) { *os << p.path; }
 
 class ProgramDir : public testing::TestWithParam<DirCase> {};
 
@@ -107,6 +111,8 @@ struct OutsideCase {
   core::CivilDate today;
   int month, year;
 };
+
+void PrintTo(const OutsideCase& p, std::ostream* os) { *os << p.today.Year; }
 
 class Outside : public testing::TestWithParam<OutsideCase> {};
 
