@@ -79,6 +79,7 @@ void FillYearView(Vesta& v) {
   forms::TForm4& second = *v.Form4;
   first.Cls();
   second.Cls();
-  for (int s = 1; s <= 6; ++s) PrintPane(v, first, s, PaneSlots()[static_cast<std::size_t>(s)]);
-  for (int s = 1; s <= 6; ++s) PrintPane(v, second, s + 6, PaneSlots()[static_cast<std::size_t>(s)]);
+  const auto& slots = PaneSlots();
+  for (int s = 1; s <= 6; ++s) PrintPane(v, first, s, slots[static_cast<std::size_t>(s)]);
+  for (int s = 1; s <= 6; ++s) PrintPane(v, second, s + 6, slots[static_cast<std::size_t>(s)]);
 }

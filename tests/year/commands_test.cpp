@@ -67,9 +67,14 @@ TEST_P(NextPrevExit, ShowsTheSameYearAgain) {
   if (!c.mouse) EXPECT_EQ(cal.FocusedCell(), 12);
 }
 
+std::string NextPrevExitName(const ::testing::TestParamInfo<RoundTrip>& i) {
+  return std::string(i.param.mouse ? "Mouse" : "Keyboard");
+}
+
 INSTANTIATE_TEST_SUITE_P(Year, NextPrevExit,
                          ::testing::Values(RoundTrip{false, 3, "March  2000", {12}},
-                                           RoundTrip{true, 1, "January  2000", {}}));
+                                           RoundTrip{true, 1, "January  2000", {}}),
+                         NextPrevExitName);
 
 // --- Exit after a step ------------------------------------------------------
 
@@ -102,11 +107,16 @@ TEST_P(ExitAfterStep, ShowsTheNewYear) {
   if (!c.mouse) EXPECT_EQ(cal.FocusedCell(), 18);
 }
 
+std::string ExitAfterStepName(const ::testing::TestParamInfo<AfterStep>& i) {
+  return "Form" + std::to_string(i.param.form) + (i.param.mouse ? "Mouse" : "Keyboard");
+}
+
 INSTANTIATE_TEST_SUITE_P(Year, ExitAfterStep,
                          ::testing::Values(AfterStep{3, true, 1, "January  2001", {}},
                                            AfterStep{4, true, 1, "January  2001", {}},
                                            AfterStep{3, false, 3, "March  2001", {18}},
-                                           AfterStep{4, false, 3, "March  2001", {18}}));
+                                           AfterStep{4, false, 3, "March  2001", {18}}),
+                         ExitAfterStepName);
 
 // --- Exit without a step ----------------------------------------------------
 
@@ -152,8 +162,13 @@ TEST_P(ExitWithoutStepNoMouse, ParksTheHighlightOutsideTodaysMonth) {
   EXPECT_EQ(cal.FocusedCell(), c.bright.front());
 }
 
+std::string ExitWithoutStepNoMouseName(const ::testing::TestParamInfo<NoStep>& i) {
+  return std::string(i.param.nextMonthFirst ? "OtherMonth" : "TodaysMonth");
+}
+
 INSTANTIATE_TEST_SUITE_P(Year, ExitWithoutStepNoMouse,
-                         ::testing::Values(NoStep{true, 4, {18}}, NoStep{false, 3, {13}}));
+                         ::testing::Values(NoStep{true, 4, {18}}, NoStep{false, 3, {13}}),
+                         ExitWithoutStepNoMouseName);
 
 // --- Esc on the buttons ------------------------------------------------------
 
@@ -181,11 +196,16 @@ TEST_P(EscOnButton, DoesWhatExitDoes) {
   EXPECT_EQ(MonthTitle(), Title("January  2001"));
 }
 
+std::string EscOnButtonName(const ::testing::TestParamInfo<EscCase>& i) {
+  return "Form" + std::to_string(i.param.form) + "Command" + std::to_string(i.param.button);
+}
+
 INSTANTIATE_TEST_SUITE_P(Year, EscOnButton,
                          ::testing::Values(EscCase{3, 1}, EscCase{3, 2}, EscCase{3, 3},
                                            EscCase{3, 4}, EscCase{3, 5}, EscCase{3, 6},
                                            EscCase{4, 1}, EscCase{4, 2}, EscCase{4, 3},
-                                           EscCase{4, 4}, EscCase{4, 5}, EscCase{4, 6}));
+                                           EscCase{4, 4}, EscCase{4, 5}, EscCase{4, 6}),
+                         EscOnButtonName);
 
 // Other keys stay the run time's: Enter clicks the focused button.
 TEST_F(YearFixture, EnterOnAStepButtonSteps) {
@@ -216,8 +236,13 @@ TEST_P(OtherKeyOnButton, LeavesTheYearViewOpen) {
   EXPECT_EQ(v.CurMonth, 3);
 }
 
+std::string OtherKeyOnButtonName(const ::testing::TestParamInfo<int>& i) {
+  return "Key" + std::to_string(i.param);
+}
+
 INSTANTIATE_TEST_SUITE_P(Year, OtherKeyOnButton,
-                         ::testing::Values(rt::KeyF1, rt::KeyPageDown, rt::KeyPageUp, 'Q'));
+                         ::testing::Values(rt::KeyF1, rt::KeyPageDown, rt::KeyPageUp, 'Q'),
+                         OtherKeyOnButtonName);
 
 // --- Switching halves --------------------------------------------------------
 
@@ -235,7 +260,8 @@ TEST_F(YearFixture, SwitchShowsTheOtherHalfOfTheSameYear) {
   EXPECT_FALSE(v.Form4->IsShown());
   EXPECT_EQ(app.ActiveForm(), &*v.Form3);
   EXPECT_EQ(v.Form3->Caption, "1990");
-  EXPECT_EQ(ClientRow(*v.Form3, 1), "         January                   February                  March");
+  EXPECT_EQ(ClientRow(*v.Form3, 1),
+            "         January                   February                  March");
   EXPECT_EQ(v.CurYear, 1990);
   EXPECT_EQ(v.CurMonth, 3);
 }
@@ -267,7 +293,14 @@ TEST_P(PressOnPane, OpensTheMonthUnderThePointer) {
   EXPECT_TRUE(HolidaysAreThoseOf(2001));
 }
 
-std::string At(int col, const char* text) { return std::string(static_cast<std::size_t>(col), ' ') + text; }
+std::string At(int col, const char* text) {
+  return std::string(static_cast<std::size_t>(col), ' ') + text;
+}
+
+std::string PressOnPaneName(const ::testing::TestParamInfo<Press>& i) {
+  return "Form" + std::to_string(i.param.form) + "Month" + std::to_string(i.param.month) + "_" +
+         std::to_string(i.index);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Year, PressOnPane,
@@ -288,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Press{4, 60, 12, 9, At(28, "September  2001")},
                       Press{4, 0, 19, 10, At(30, "October  2001")},
                       Press{4, 30, 15, 11, At(29, "November  2001")},
-                      Press{4, 54, 13, 12, At(29, "December  2001")}));
+                      Press{4, 54, 13, 12, At(29, "December  2001")}),
+                         PressOnPaneName);
 
 class OnEitherHalf : public YearFixture, public ::testing::WithParamInterface<int> {};
 
@@ -355,6 +389,11 @@ TEST_P(YearRange, StepsStayWithin1753To2078) {
   EXPECT_EQ(v.CurYear, c.to);
 }
 
+std::string YearRangeName(const ::testing::TestParamInfo<Step>& i) {
+  return "Form" + std::to_string(i.param.form) + "From" + std::to_string(i.param.from) +
+         "Command" + std::to_string(i.param.button);
+}
+
 INSTANTIATE_TEST_SUITE_P(Year, YearRange,
                          ::testing::Values(Step{3, 2078, 3, 2078}, Step{4, 2078, 3, 2078},
                                            Step{3, 2069, 5, 2069}, Step{4, 2070, 5, 2070},
@@ -362,7 +401,8 @@ INSTANTIATE_TEST_SUITE_P(Year, YearRange,
                                            Step{3, 1753, 4, 1753}, Step{4, 1753, 4, 1753},
                                            Step{3, 2077, 3, 2078}, Step{3, 2068, 5, 2078},
                                            Step{4, 1763, 6, 1753}, Step{4, 1754, 4, 1753},
-                                           Step{3, 2078, 4, 2077}, Step{3, 1753, 3, 1754}));
+                                           Step{3, 2078, 4, 2077}, Step{3, 1753, 3, 1754}),
+                         YearRangeName);
 
 // --- Closing and restoring a form ---------------------------------------------
 
@@ -395,7 +435,12 @@ TEST_P(OnEitherHalf, AClosedHalfIsMadeAgainByTheNextYearCommand) {
   EXPECT_EQ(v.CurYear, 2002);
 }
 
-INSTANTIATE_TEST_SUITE_P(Year, OnEitherHalf, ::testing::Values(3, 4));
+std::string OnEitherHalfName(const ::testing::TestParamInfo<int>& i) {
+  return "Form" + std::to_string(i.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Year, OnEitherHalf, ::testing::Values(3, 4),
+                         OnEitherHalfName);
 
 // Back at its designed size the form keeps its controls where they were (the
 // lower ones fall outside and are cut off); maximised again, nothing is lost.

@@ -145,7 +145,8 @@ TEST_F(Panes, SkippedFillDrawsNothing) {
   EXPECT_EQ(ClientRows(*v.Form3, 0, 22), before);
   FillYearView(v);
   EXPECT_EQ(v.Form3->Caption, "1990");
-  EXPECT_EQ(ClientRow(*v.Form3, 4), "      1  2  3  4  5  6                   1  2  3                  1  2  3");
+  EXPECT_EQ(ClientRow(*v.Form3, 4),
+            "      1  2  3  4  5  6                   1  2  3                  1  2  3");
 }
 
 }  // namespace
