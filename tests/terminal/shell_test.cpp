@@ -69,15 +69,16 @@ TEST_F(SystemShell, InterpreterStartsWithDefaultSignalsAndNothingBlocked) {
   sigprocmask(SIG_BLOCK, &usr1, &oldMask);
 
   setenv("SHELL",
-         Script("grep SigBlk /proc/$$/status > " + dir_ + "/mask\nkill -TERM $$\necho survived > " + dir_ +
-                "/after")
+         // Built-ins only: a forking interpreter blocks signals for a moment.
+         Script("while read -r k v; do [ \"$k\" = SigBlk: ] && echo \"$v\" > " + dir_ +
+                "/mask; done < /proc/$$/status\nkill -TERM $$\necho survived > " + dir_ + "/after")
              .c_str(),
          1);
   MakeSystemShell()->Run();
 
   sigprocmask(SIG_SETMASK, &oldMask, nullptr);
   sigaction(SIGTERM, &oldTerm, nullptr);
-  EXPECT_EQ(Read("mask"), "SigBlk:\t0000000000000000\n");
+  EXPECT_EQ(Read("mask"), "0000000000000000\n");
   EXPECT_EQ(Read("after"), "<missing>");  // SIGTERM was not ignored in the interpreter
 }
 
