@@ -44,6 +44,10 @@ struct Calendar {
   rt::Vector1<std::string> NoteTable;
   int NoteCount = 0;
   rt::Vector1<NoteDate> NoteIndex;
+  // The run-time error number of a CAL.DAT that was there at start-up but
+  // could not be read, 0 otherwise: its notes are not in the table, so a
+  // save would lose them.
+  int NotesUnread = 0;
 };
 
 }  // namespace core

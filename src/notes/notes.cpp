@@ -176,34 +176,49 @@ void LoadFromBytes(core::Calendar& c, std::string_view bytes) {
   c.NoteCount = static_cast<int>(c.NoteTable.size());
 }
 
-void Load(core::Calendar& c) {
-  std::string bytes;
-  FileHandle file;
-  file.fd = ::open(NotesPath(c).c_str(), O_RDONLY | O_CLOEXEC);
-  if (file.fd >= 0) {
-    // The whole file, in binary, in as few reads as it takes: a byte 26 is
-    // text like any other.
-    struct stat st {};
-    std::size_t want = 65536;
-    if (::fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode)) {
-      want = static_cast<std::size_t>(st.st_size) + 1;
+LoadResult Load(core::Calendar& c) {
+  c.NotesUnread = 0;
+  auto unread = [&c](int number) {
+    LoadFromBytes(c, {});
+    c.NotesUnread = number;
+    return LoadResult{false, number};
+  };
+  const std::string path = NotesPath(c);
+  // Only a regular file holds notes. A pipe would block the open until some
+  // writer came, and a device such as /dev/zero would never reach its end.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      LoadFromBytes(c, {});  // not there yet: the first Quit creates it
+      return {};
     }
-    std::size_t have = 0;
-    for (;;) {
-      if (bytes.size() < have + want) bytes.resize(have + want);
-      const ssize_t n = ::read(file.fd, bytes.data() + have, bytes.size() - have);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        have = 0;  // unreadable: no notes
-        break;
-      }
-      if (n == 0) break;
-      have += static_cast<std::size_t>(n);
-      want = 65536;  // the file grew, or is no regular file
-    }
-    bytes.resize(have);
+    return unread(rt::ErrorFromErrno(errno));
   }
+  if (!S_ISREG(st.st_mode)) return unread(rt::PathFileAccessError);
+
+  FileHandle file;
+  file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file.fd < 0) return unread(rt::ErrorFromErrno(errno));
+  // The name may have changed hands since the stat.
+  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return unread(rt::PathFileAccessError);
+
+  // The whole file, in binary, in as few reads as it takes: a byte 26 is
+  // text like any other.
+  std::string bytes;
+  std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
+  std::size_t have = 0;
+  for (;;) {
+    if (bytes.size() < have + want) bytes.resize(have + want);
+    const ssize_t n = ::read(file.fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return unread(rt::ErrorFromErrno(errno));
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+    want = 65536;  // the file grew since the stat
+  }
+  bytes.resize(have);
   LoadFromBytes(c, bytes);
+  return {};
 }
 
 std::string SaveToBytes(const core::Calendar& c) {
@@ -233,6 +248,8 @@ SaveResult Save(const core::Calendar& c) {
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if (!existed && errno != ENOENT) return Failed(errno);
+  // Notes that Load could not read are still in that file, and nowhere else.
+  if (existed && c.NotesUnread != 0) return SaveResult{false, c.NotesUnread};
   // Never rename over a directory or a device that happens to carry the name.
   if (existed && !S_ISREG(old.st_mode)) return SaveResult{false, rt::PathFileAccessError};
 

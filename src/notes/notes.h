@@ -23,9 +23,16 @@ std::string NoteTextOf(const std::string& record);
 // Path of the notes file: ProgramDir + "/CAL.DAT".
 std::string NotesPath(const core::Calendar& c);
 
+struct LoadResult {
+  bool Ok = true;  // false: something carries the name CAL.DAT but could not be read
+  int Error = 0;   // run-time error number when not Ok
+};
 // Reads all of CAL.DAT, in binary, into NoteTable, NoteCount and NoteIndex.
-// A missing or unreadable file leaves no notes; nothing is reported.
-void Load(core::Calendar& c);
+// A missing file leaves no notes and is Ok. One that is there but cannot be
+// read (no permission, a read error, a pipe, a device or a directory under
+// the name) also leaves no notes, is never waited on or read without end,
+// and sets NotesUnread, so that Save does not replace notes it never read.
+LoadResult Load(core::Calendar& c);
 void LoadFromBytes(core::Calendar& c, std::string_view bytes);
 
 struct SaveResult {
@@ -35,7 +42,8 @@ struct SaveResult {
 // Rewrites CAL.DAT from the table (records of more than 6 characters) without
 // ever damaging the previous file: through a temporary file and a rename,
 // keeping its permission bits, and through a symbolic link to the file it
-// names. On failure the old file is as it was and Error says why.
+// names. On failure the old file is as it was and Error says why. While
+// NotesUnread is set and CAL.DAT is still there, it refuses with that error.
 SaveResult Save(const core::Calendar& c);
 std::string SaveToBytes(const core::Calendar& c);
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -94,6 +95,110 @@ TEST_F(Store, DirectoryNamedCalDatLoadsNoNotes) {
   fs::create_directory(CalDat());
   notes::Load(cal_);
   EXPECT_EQ(cal_.NoteCount, 0);
+}
+
+// Runs `body` in a child process that has given up root's privileges (as
+// another user nothing is given up) and that is stopped after 10 seconds, so
+// that a load that waits or reads for ever fails instead of hanging the test.
+// Returns the child's exit code, or -1 when it did not end by itself.
+int InChild(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(10);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(255);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A CAL.DAT that is there but cannot be read: no notes, the reason, and a
+// mark that keeps the next save from replacing what was never read.
+TEST_F(Store, UnreadableFileLoadsNoNotesAndSaysWhy) {
+  const std::string old = "33000*old" + kSep;
+  WriteFile(CalDat(), old);
+  fs::permissions(CalDat(), fs::perms::none);
+  fs::permissions(dir_, fs::perms(0777));
+  const int code = InChild([this] {
+    core::Calendar c;
+    c.ProgramDir = dir_.string();
+    const notes::LoadResult r = notes::Load(c);
+    if (r.Ok || c.NoteCount != 0 || c.NotesUnread != r.Error) return 254;
+    SetRecords(c, {"33000*new"});
+    const notes::SaveResult s = notes::Save(c);
+    if (s.Ok || s.Error != r.Error) return 253;
+    return r.Error;
+  });
+  fs::permissions(CalDat(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(code, 70);
+  EXPECT_EQ(ReadFile(CalDat()), old);
+  EXPECT_EQ(Names(), std::vector<std::string>{"CAL.DAT"});
+}
+
+struct OddFile {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+};
+
+class NotAFile : public Store, public ::testing::WithParamInterface<OddFile> {};
+
+// A pipe, a device or a directory under the name holds no notes: Load neither
+// waits for a writer nor reads for ever, and says that it read nothing.
+TEST_P(NotAFile, LoadReturnsAtOnceWithNoNotes) {
+  GetParam().make(CalDat());
+  fs::permissions(dir_, fs::perms(0777));
+  const int code = InChild([this] {
+    core::Calendar c;
+    c.ProgramDir = dir_.string();
+    SetRecords(c, {"33000*stale"});
+    const notes::LoadResult r = notes::Load(c);
+    if (r.Ok || c.NoteCount != 0 || c.NoteTable.size() != 0 || c.NotesUnread != r.Error) return 254;
+    return r.Error;
+  });
+  EXPECT_EQ(code, 75);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, NotAFile,
+    ::testing::Values(
+        OddFile{"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }},
+        OddFile{"Zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        OddFile{"Null", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+        OddFile{"Directory", [](const fs::path& p) { fs::create_directory(p); }}),
+    [](const ::testing::TestParamInfo<OddFile>& i) { return std::string(i.param.name); });
+
+// Files that were read, or are not there, leave no mark.
+TEST_F(Store, ReadableOrMissingFileLoadsOk) {
+  for (const bool present : {true, false}) {
+    if (present) WriteFile(CalDat(), "33000*a" + kSep);
+    else fs::remove(CalDat());
+    cal_.NotesUnread = 75;
+    const notes::LoadResult r = notes::Load(cal_);
+    EXPECT_TRUE(r.Ok) << present;
+    EXPECT_EQ(r.Error, 0) << present;
+    EXPECT_EQ(cal_.NotesUnread, 0) << present;
+    EXPECT_EQ(cal_.NoteCount, present ? 1 : 0);
+  }
+}
+
+// The mark holds while something still carries the name; once the unread file
+// has been moved away, the save goes ahead.
+TEST_F(Store, SaveDoesNotReplaceAFileThatWasNotRead) {
+  const std::string old = "33000*never read" + kSep;
+  WriteFile(CalDat(), old);
+  cal_.NotesUnread = 70;
+  SetRecords(cal_, {"33000*new"});
+  const notes::SaveResult refused = notes::Save(cal_);
+  EXPECT_FALSE(refused.Ok);
+  EXPECT_EQ(refused.Error, 70);
+  EXPECT_EQ(ReadFile(CalDat()), old);
+  EXPECT_EQ(Names(), std::vector<std::string>{"CAL.DAT"});
+
+  fs::rename(CalDat(), dir_ / "CAL.OLD");
+  EXPECT_TRUE(notes::Save(cal_).Ok);
+  EXPECT_EQ(ReadFile(CalDat()), "33000*new" + kSep);
+  EXPECT_EQ(ReadFile(dir_ / "CAL.OLD"), old);
 }
 
 TEST_F(Store, LoadReadsTheWholeFileInBinary) {
