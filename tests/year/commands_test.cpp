@@ -446,6 +446,64 @@ std::string OnEitherHalfName(const ::testing::TestParamInfo<int>& i) {
 INSTANTIATE_TEST_SUITE_P(Year, OnEitherHalf, ::testing::Values(3, 4),
                          OnEitherHalfName);
 
+struct CloseCase {
+  int form;
+  bool mouse;
+  bool step;        // Next before the close
+  bool otherMonth;  // the month view shows April, not today's March
+  int month, year;  // the month view after the close
+  Cells bright;
+};
+
+class CloseLikeExit : public YearFixture, public ::testing::WithParamInterface<CloseCase> {};
+
+// Closing either half leaves the month view exactly as Exit would: in the
+// year chosen, with that year's holidays, the highlight parked on cell 18
+// outside today's month without a mouse, and nothing changed without a step.
+TEST_P(CloseLikeExit, LeavesTheMonthViewAsExitDoes) {
+  const CloseCase& c = GetParam();
+  Start(Today, c.mouse);
+  if (c.otherMonth) v.Form1->Command4.Click();
+  if (!c.mouse) {
+    screen.Key(rt::KeyRight);
+    Pump();
+    ASSERT_EQ(cal.HighlightedCells(), (Cells{c.otherMonth ? 19 : 13}));
+  }
+  const rt::Grid before = app.Compose();
+  ShowHalf(v, c.form);
+  if (c.step) Half(v, c.form).Command3.Click();
+  WindowMenu('C');
+
+  EXPECT_FALSE(v.Form3.Loaded());
+  EXPECT_FALSE(v.Form4.Loaded());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+  EXPECT_EQ(v.CurMonth, c.month);
+  EXPECT_EQ(v.CurYear, c.year);
+  EXPECT_TRUE(HolidaysAreThoseOf(c.year));
+  EXPECT_EQ(cal.HighlightedCells(), c.bright);
+  if (!c.mouse) EXPECT_EQ(cal.FocusedCell(), c.bright.front());
+  if (!c.step && c.mouse) EXPECT_TRUE(app.Compose() == before);
+  EXPECT_TRUE(app.MessageLog.empty());
+}
+
+std::string CloseLikeExitName(const ::testing::TestParamInfo<CloseCase>& i) {
+  const CloseCase& c = i.param;
+  return "Form" + std::to_string(c.form) + (c.mouse ? "Mouse" : "Keyboard") +
+         (c.step ? "AfterStep" : "NoStep") + (c.otherMonth ? "OtherMonth" : "TodaysMonth");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Year, CloseLikeExit,
+    ::testing::Values(CloseCase{3, true, false, true, 4, 2000, {}},
+                      CloseCase{4, true, false, false, 3, 2000, {}},
+                      CloseCase{4, true, true, true, 1, 2001, {}},
+                      CloseCase{3, false, false, true, 4, 2000, {18}},
+                      CloseCase{4, false, false, true, 4, 2000, {18}},
+                      CloseCase{3, false, false, false, 3, 2000, {13}},
+                      CloseCase{4, false, true, true, 4, 2001, {18}},
+                      CloseCase{3, false, true, false, 3, 2001, {18}}),
+    CloseLikeExitName);
+
 // Back at its designed size the form keeps its controls where they were (the
 // lower ones fall outside and are cut off); maximised again, nothing is lost.
 TEST_F(YearFixture, RestoringLeavesTheControlsInPlace) {
