@@ -108,6 +108,9 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
   };
 
   f.Drive1.KeyDown = [&v, &f](int& KeyCode, int Shift) {
+    // An open drop-down is closed first, unchosen, so that the next showing
+    // does not find it hanging over the lists.
+    if (KeyCode == rt::KeyEscape && f.Drive1.Dropped()) f.Drive1.OnKey(rt::KeyEvent{KeyCode, Shift});
     HideOnEsc(f, KeyCode);
     if (IsLeftRight(KeyCode)) {
       KeyCode = 0;
