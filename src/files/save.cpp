@@ -1,4 +1,6 @@
 // Name mode and writing the Notepad's text to a file.
+#include <algorithm>
+
 #include "files/transfer.h"
 #include "files/writetext.h"
 #include "runtime/errors.h"
@@ -9,6 +11,18 @@ std::string ProposedName(const forms::TForm7& f) {
   const std::string& path = f.File1.Path();
   const bool separated = !path.empty() && path.back() == '/';
   return path + (separated ? "" : "/") + "NOTES.TXT";
+}
+
+// A file just saved into the listed directory shows in the list at once; the
+// highlight stays on the file it was on.
+void RefreshFileList(rt::FileList& list) {
+  const std::string selected = list.FileName();
+  const int top = list.TopIndex;
+  list.Refresh();
+  for (int i = 0; i < list.ListCount(); ++i) {
+    if (list.List[static_cast<std::size_t>(i)] == selected) list.ListIndex = i;
+  }
+  list.TopIndex = std::clamp(top, 0, std::max(list.ListCount() - 1, 0));
 }
 
 }  // namespace
@@ -36,6 +50,7 @@ void SaveNotepadToFile(Vesta& v, SaveVariant how, int& KeyCode) {
     v.app.MsgBox(rt::ErrorText(trap.Err));
     return;
   }
+  RefreshFileList(f.File1);
   f.Text1.Visible = true;
   if (how == SaveVariant::NameBox) {
     f.Label1.Caption = "SAVED...";
