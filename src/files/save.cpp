@@ -31,6 +31,9 @@ void EnterNameMode(Vesta& v) {
   forms::TForm7& f = *v.Form7;
   f.Text1.Visible = false;
   f.Label1.Caption = "Type filename to Save As...then press ENTER.";
+  // The prompt replaces a "SAVED..." still showing; the timer would otherwise
+  // put the browse label over the prompt.
+  f.Timer1.Interval = 0;
   f.Text2.Visible = true;
   f.Text2.SetText(ProposedName(f));
   f.Text2.SetFocus();

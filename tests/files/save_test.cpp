@@ -103,6 +103,32 @@ TEST_F(SaveTest, TheSavedFileIsListedAndTheHighlightStays) {
   }
 }
 
+// Save pressed again while "SAVED..." shows: the prompt stays until a save
+// succeeds, the timer does not put the browse label over it.
+TEST_F(SaveTest, SaveAgainWithinTwoSecondsKeepsThePrompt) {
+  v.Form2->Text1.SetText("text");
+  forms::TForm7& f = NameMode();
+  Press(rt::KeyReturn);
+  ASSERT_EQ(f.Label1.Caption, "SAVED...");
+  screen.Advance(1000);
+  app.Pump();
+  f.Command1.Click();
+  app.Pump();
+  screen.Advance(1500);
+  app.Pump();
+  ExpectNameMode(f);
+  EXPECT_EQ(f.Timer1.Interval, 0);
+  // The next save from the name box starts its own two seconds.
+  Press(rt::KeyReturn);
+  EXPECT_EQ(f.Label1.Caption, "SAVED...");
+  screen.Advance(1999);
+  app.Pump();
+  EXPECT_EQ(f.Label1.Caption, "SAVED...");
+  screen.Advance(1);
+  app.Pump();
+  EXPECT_EQ(f.Label1.Caption, Sample);
+}
+
 TEST_F(SaveTest, SavingReplacesAnExistingFileWithoutAsking) {
   const std::string target = dir + "/NOTES.TXT";
   WriteFile(target, "an older and much longer text that was there before\r\n");
