@@ -28,6 +28,10 @@ void MoveThenPreview(Vesta& v, rt::Control& list, int& KeyCode, int Shift) {
   PreviewSelectedFile(v);
 }
 
+void CloseDropDown(rt::DriveList& list) {
+  if (list.Dropped()) list.OnKey(rt::KeyEvent{rt::KeyEscape, 0});
+}
+
 void HideOnEsc(forms::TForm7& f, int& KeyCode) {
   if (KeyCode == rt::KeyEscape) {
     KeyCode = 0;
@@ -108,6 +112,9 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
   };
 
   f.Drive1.KeyDown = [&v, &f](int& KeyCode, int Shift) {
+    // Keys that take the focus away close an open drop-down first, unchosen,
+    // so that it is not left hanging over the lists.
+    if (KeyCode == rt::KeyEscape || IsLeftRight(KeyCode)) CloseDropDown(f.Drive1);
     HideOnEsc(f, KeyCode);
     if (IsLeftRight(KeyCode)) {
       KeyCode = 0;

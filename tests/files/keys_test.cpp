@@ -129,6 +129,47 @@ TEST_F(Form7Test, NameModeSurvivesHidingAndKeepsAddingOff) {
   EXPECT_TRUE(FormShown());
 }
 
+// Tab goes round the three lists only, and the name box joins them while it
+// is shown; the buttons and the sample box are reached by mouse or access key.
+TEST_F(Form7Test, TabGoesRoundTheListsAndTheNameBoxWhenShown) {
+  const struct {
+    bool NameMode;
+    int Shift;
+    std::vector<std::string> Ring;  // focus after each Tab, starting from Dir1
+  } cases[] = {
+      {false, 0, {"File1", "Drive1", "Dir1", "File1"}},
+      {false, rt::ShiftMask, {"Drive1", "File1", "Dir1", "Drive1"}},
+      {true, 0, {"File1", "Drive1", "Text2", "Dir1", "File1"}},
+      {true, rt::ShiftMask, {"Text2", "Drive1", "File1", "Dir1", "Text2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.NameMode ? "name mode" : "browse mode") + (c.Shift ? " Shift+Tab" : " Tab"));
+    forms::TForm7& f = Open();
+    if (c.NameMode) {
+      f.Command1.Click();
+      app.Pump();
+    }
+    f.Dir1.SetFocus();
+    app.Pump();
+    for (const std::string& want : c.Ring) {
+      Press(rt::KeyTab, c.Shift);
+      rt::Control* focused = app.Focused();
+      EXPECT_EQ(focused ? focused->Name : "(none)", want);
+    }
+    EXPECT_TRUE(FormShown());
+  }
+}
+
+// From a button reached by mouse, Tab goes back into the ring.
+TEST_F(Form7Test, TabFromTheExitButtonGoesToTheDirectoryList) {
+  forms::TForm7& f = Open();
+  f.Command3.SetFocus();
+  app.Pump();
+  Press(rt::KeyTab);
+  EXPECT_TRUE(FormShown());
+  EXPECT_TRUE(f.Dir1.HasFocus());
+}
+
 TEST_F(Form7Test, ExitButtonHidesTheFormOverTheNotepad) {
   forms::TForm7& f = Open();
   f.Command3.Click();

@@ -68,6 +68,55 @@ TEST_F(Form7Test, ADriveThatCannotBeListedIsToldAndTheDriveBeforeComesBack) {
   EXPECT_EQ(f.File1.Path(), disk + "/Sub");
 }
 
+// Esc with the drive list dropped down hides the form as always; the list
+// closes without taking the drive it highlighted, and the next showing finds
+// it closed.
+TEST_F(Form7Test, EscOnTheOpenDriveListHidesTheFormAndClosesTheList) {
+  forms::TForm7& f = Open();
+  const std::string disk = root + "/disk";
+  std::filesystem::create_directories(disk);
+  f.Drive1.List = {root, disk};
+  f.Drive1.SetDrive(root);
+  f.Dir1.SetPath(dir);
+  app.Pump();
+  f.Drive1.SetFocus();
+  Press(rt::KeyF4);  // drops the list down
+  ASSERT_TRUE(f.Drive1.Dropped());
+  Press(rt::KeyDown);  // highlights the other drive, not yet chosen
+  Press(rt::KeyEscape);
+  EXPECT_FALSE(FormShown());
+  EXPECT_FALSE(f.Drive1.Dropped());
+  EXPECT_EQ(f.Drive1.Drive(), root);
+  EXPECT_EQ(f.Dir1.Path(), dir);
+
+  v.Form7->Show();
+  app.Pump();
+  EXPECT_FALSE(f.Drive1.Dropped());
+  EXPECT_EQ(f.Drive1.Height, 1);
+}
+
+TEST_F(Form7Test, LeftOrRightOnTheOpenDriveListClosesItAndGoesToTheDirectories) {
+  for (int key : {int{rt::KeyLeft}, int{rt::KeyRight}}) {
+    SCOPED_TRACE(key);
+    forms::TForm7& f = Open();
+    const std::string disk = root + "/disk";
+    std::filesystem::create_directories(disk);
+    f.Drive1.List = {root, disk};
+    f.Drive1.SetDrive(root);
+    f.Dir1.SetPath(dir);
+    app.Pump();
+    f.Drive1.SetFocus();
+    Press(rt::KeyF4);
+    ASSERT_TRUE(f.Drive1.Dropped());
+    Press(rt::KeyDown);
+    Press(key);
+    EXPECT_TRUE(f.Dir1.HasFocus());
+    EXPECT_FALSE(f.Drive1.Dropped());
+    EXPECT_EQ(f.Drive1.Drive(), root);
+    EXPECT_EQ(f.Dir1.Path(), dir);
+  }
+}
+
 TEST_F(Form7Test, TheDriveListStartsOnTheDriveOfTheListedDirectory) {
   forms::TForm7& f = *v.Form7;
   const std::string& path = f.Dir1.Path();

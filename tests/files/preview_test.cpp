@@ -73,5 +73,35 @@ TEST_F(Form7Test, DownInTheFileListPreviewsTheFileItMovesTo) {
   EXPECT_EQ(f.Text1.Text(), "alpha");
 }
 
+// Up and Down on the drive and directory lists preview the selected file too,
+// whatever the key does to the list itself.
+TEST_F(Form7Test, UpOrDownOnTheDriveOrDirectoryListPreviewsTheSelectedFile) {
+  const struct {
+    const char* Control;
+    int Code;
+  } cases[] = {
+      {"Dir1", rt::KeyUp},
+      {"Dir1", rt::KeyDown},
+      {"Drive1", rt::KeyUp},
+      {"Drive1", rt::KeyDown},
+  };
+  forms::TForm7& f = Open();
+  // One drive only, so that the keys cannot take the lists elsewhere.
+  f.Drive1.List = {f.Drive1.Drive()};
+  f.Drive1.ListIndex = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Control) + " " + std::to_string(c.Code));
+    f.Dir1.SetPath(dir);
+    app.Pump();
+    Put("A.TXT", "alpha");
+    f.Text1.SetText("old sample");
+    f.Find(c.Control)->SetFocus();
+    Press(c.Code);
+    EXPECT_EQ(f.Text1.Text(), "alpha");
+    EXPECT_TRUE(f.Find(c.Control)->HasFocus());
+    EXPECT_TRUE(FormShown());
+  }
+}
+
 }  // namespace
 }  // namespace filestest

@@ -76,6 +76,59 @@ TEST_F(SaveTest, EnterInTheNameBoxWritesTheTextAndALineBreakThenShowsSavedForTwo
   EXPECT_EQ(f.Label1.Caption, "marker");
 }
 
+// The saved file appears in the file list; the highlighted file stays so.
+TEST_F(SaveTest, TheSavedFileIsListedAndTheHighlightStays) {
+  const struct {
+    const char* Highlighted;  // "" for none
+    int IndexAfter;
+  } cases[] = {
+      {"ZULU.TXT", 2},
+      {"ALPHA.TXT", 0},
+      {"", -1},
+  };
+  v.Form2->Text1.SetText("text");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Highlighted);
+    std::filesystem::remove(dir + "/NOTES.TXT");
+    forms::TForm7& f = Open();
+    Put("ALPHA.TXT", "a");
+    Put("ZULU.TXT", "z");
+    if (*c.Highlighted) Select(c.Highlighted); else f.File1.ListIndex = -1;
+    f.Command1.Click();
+    app.Pump();
+    Press(rt::KeyReturn);
+    EXPECT_EQ(f.File1.List, (std::vector<std::string>{"ALPHA.TXT", "NOTES.TXT", "ZULU.TXT"}));
+    EXPECT_EQ(f.File1.ListIndex, c.IndexAfter);
+    EXPECT_EQ(f.File1.FileName(), c.Highlighted);
+  }
+}
+
+// Save pressed again while "SAVED..." shows: the prompt stays until a save
+// succeeds, the timer does not put the browse label over it.
+TEST_F(SaveTest, SaveAgainWithinTwoSecondsKeepsThePrompt) {
+  v.Form2->Text1.SetText("text");
+  forms::TForm7& f = NameMode();
+  Press(rt::KeyReturn);
+  ASSERT_EQ(f.Label1.Caption, "SAVED...");
+  screen.Advance(1000);
+  app.Pump();
+  f.Command1.Click();
+  app.Pump();
+  screen.Advance(1500);
+  app.Pump();
+  ExpectNameMode(f);
+  EXPECT_EQ(f.Timer1.Interval, 0);
+  // The next save from the name box starts its own two seconds.
+  Press(rt::KeyReturn);
+  EXPECT_EQ(f.Label1.Caption, "SAVED...");
+  screen.Advance(1999);
+  app.Pump();
+  EXPECT_EQ(f.Label1.Caption, "SAVED...");
+  screen.Advance(1);
+  app.Pump();
+  EXPECT_EQ(f.Label1.Caption, Sample);
+}
+
 TEST_F(SaveTest, SavingReplacesAnExistingFileWithoutAsking) {
   const std::string target = dir + "/NOTES.TXT";
   WriteFile(target, "an older and much longer text that was there before\r\n");

@@ -26,6 +26,29 @@ TEST(PrintNote, DateTwoEmptyLinesTextAndNewPage) {
   EXPECT_EQ(d.v.NoteCount, 0);
 }
 
+// The note goes out as one item: its own line breaks pass through as they
+// are, and one line break closes it before the new page.
+TEST(PrintNote, TheTextIsOneItemWithItsOwnLineBreaks) {
+  const struct {
+    std::string Text, Job;
+  } cases[] = {
+      {"Line one\r\nLine two", "Thursday March 12, 2026\n\n\nLine one\r\nLine two\n\f"},
+      {"Ends in a break\r\n", "Thursday March 12, 2026\n\n\nEnds in a break\r\n\n\f"},
+      {"", "Thursday March 12, 2026\n\n\n\n\f"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Desk d(Today);
+    d.ClickDay(12);
+    d.Notepad().Text1.SetText(c.Text);
+    d.Press(d.Notepad().Command4);
+    ASSERT_EQ(d.printer.Jobs.size(), 1u);
+    EXPECT_EQ(d.printer.Jobs[0], c.Job);
+    EXPECT_EQ(d.printer.Statements, 6);
+    EXPECT_EQ(d.Notepad().Text1.Text(), c.Text);
+  }
+}
+
 TEST(PrintNote, NoPrinterIsReportedOnceAndNothingMoreIsSent) {
   Desk d(Today);
   d.printer.FailWith = rt::DeviceFault;
