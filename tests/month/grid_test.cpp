@@ -133,6 +133,31 @@ TEST(MonthGrid, FoldShowsTheNoteOfTheFirstDayOnly) {
   EXPECT_EQ(c.CellFg(29), (Lines{".BB000....", "8888......", "888.......", ".........."}));
 }
 
+// The first day of a folded pair is tested against the notes as any day is:
+// the flag decides the year and the words.
+TEST(MonthGrid, FoldedDayNoteFollowsItsFlag) {
+  struct Case {
+    int year;
+    char flag;
+    Lines lines, fg;
+  };
+  const Lines words = {" 23/30    ", "Call      ", "mom       ", "          "};
+  const Lines wordsFg = {".BB000....", "8888......", "888.......", ".........."};
+  const Lines bare = {" 23/30    ", "          ", "          ", "          "};
+  const Lines markedFg = {".BB000....", "..........", "..........", ".........."};
+  const Lines plainFg = {".00000....", "..........", "..........", ".........."};
+  const Case cases[] = {
+      {2014, ' ', bare, markedFg}, {1990, '@', words, wordsFg}, {1990, '^', bare, markedFg},
+      {2013, '*', bare, plainFg},  {2013, ' ', bare, plainFg},
+  };
+  for (const Case& k : cases) {
+    vtest::Calendar c;
+    c.Start({2014, 11, 2}, true, {vtest::Record(k.year, 11, 23, k.flag, "Call mom")});
+    EXPECT_EQ(c.CellLines(29), k.lines) << k.year << " '" << k.flag << "'";
+    EXPECT_EQ(c.CellFg(29), k.fg) << k.year << " '" << k.flag << "'";
+  }
+}
+
 TEST(MonthGrid, NoteOnAHolidayShowsWordsThenTheCaptionInDarkGrey) {
   vtest::Calendar c;
   c.Start({2015, 2, 3}, true, {vtest::Record(2015, 2, 14, '*', "Dinner")});

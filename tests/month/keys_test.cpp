@@ -376,6 +376,25 @@ TEST(Quit, PageKeysWorkOnAButton) {
   EXPECT_FALSE(c.app.Ended());
 }
 
+// A button leaves its own keys to the run time: Enter and Space press it,
+// F1 opens the help wherever the focus is on the month view.
+TEST(Quit, ButtonsKeepTheirOwnKeys) {
+  for (int key : {rt::KeyReturn, rt::KeySpace}) {
+    vtest::Calendar c;
+    c.Start({2015, 2, 10}, false);
+    c.F().Command4.SetFocus();
+    c.Key(key);
+    EXPECT_EQ(c.v.CurMonth, 3) << key;
+    EXPECT_FALSE(c.app.Ended()) << key;
+  }
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, false);
+  c.F().Command1.SetFocus();
+  c.Key(rt::KeyF1);
+  EXPECT_TRUE(c.v.Form5.Loaded() && c.v.Form5->IsShown());
+  EXPECT_FALSE(c.app.Ended());
+}
+
 // CAL.DAT as a directory cannot be replaced: every save fails.
 TEST(Quit, FailedSaveReportsAndKeepsRunningOnce) {
   vtest::Calendar c;
