@@ -171,9 +171,10 @@ struct Drawer {
 
 }  // namespace
 
+// Today is the day taken at start-up, as TodayDay is: a clock that has passed
+// midnight since must not put the mark on that day number of another month.
 bool TodayInShownMonth(const Vesta& v) {
-  core::CivilDate now = v.clock();
-  return now.Month == v.CurMonth && now.Year == v.CurYear;
+  return v.Today.Month == v.CurMonth && v.Today.Year == v.CurYear;
 }
 
 void DrawMonth(Vesta& v) {

@@ -57,6 +57,18 @@ void DayCellKey(Vesta& v, int i, int& code) {
   code = 0;  // typing on a day cell does nothing
 }
 
+// The run time's Tab walks the focus through the day cells too; without a
+// mouse the highlight goes with it, so that the cell Enter opens is the one
+// that shows the highlight.
+void HighlightFollowsFocus(Vesta& v) {
+  if (v.MousePresent != 0) return;
+  rt::Control* c = v.app.Focused();
+  if (!c || c->Name != "Picture1") return;
+  forms::TForm1& f = *v.Form1;
+  for (int k = 1; k <= f.Picture1.Count(); ++k)
+    f.Picture1[k].BackColor = k == c->Index ? rt::BrightWhite : rt::LightGrey;
+}
+
 void ButtonKey(Vesta& v, int& code) {
   if (CommonKey(v, code)) code = 0;
 }
@@ -76,4 +88,6 @@ void WireForm1(Vesta& v, forms::TForm1& f) {
     b->KeyDown = [&v](int& code, int) { ButtonKey(v, code); };
   f.Picture1.Click = [&v](int i) { OpenDay(v, i); };
   f.Picture1.KeyDown = [&v](int i, int& code, int) { DayCellKey(v, i, code); };
+  // Element 1 only: the elements loaded at start-up are copies of it.
+  f.Picture1[1].GotFocus = [&v] { HighlightFollowsFocus(v); };
 }

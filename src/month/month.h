@@ -26,7 +26,7 @@ void WireForm1(Vesta& v, forms::TForm1& f);
 void PrintMonthTitle(Vesta& v);
 // The weekday names on row 1 of Form1.
 void PrintWeekdayHeader(Vesta& v);
-// Whether today's date (read from the clock now) lies in CurMonth of CurYear.
+// Whether today (the day start-up took) lies in CurMonth of CurYear.
 bool TodayInShownMonth(const Vesta& v);
 // The words of a note text shown in its day cell: up to three, one a line.
 std::vector<std::string> FirstWords(std::string_view text);

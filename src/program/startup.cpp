@@ -65,6 +65,7 @@ void Startup(Vesta& v, const std::string& programDir) {
   bool outside = false;
   core::CivilDate today = StartDay(v.clock(), outside);
   v.TodayDay = today.Day;
+  v.Today = outside ? core::CivilDate{} : today;
   core::FillFixedHolidays(v);
   v.SelDay = today.Day;
   v.CurMonth = today.Month;
@@ -107,6 +108,9 @@ void Startup(Vesta& v, const std::string& programDir) {
   trap.Run([&] { FillYearView(v); });
 
   // A system date outside the calendar: the nearest month is shown, with no
-  // day marked as today.
-  if (outside) v.app.MsgBox(RangeMessage);
+  // day marked as today and the highlight where a month step leaves it.
+  if (outside) {
+    if (v.MousePresent == 0) trap.Run([&] { ParkHighlight(v); });
+    v.app.MsgBox(RangeMessage);
+  }
 }

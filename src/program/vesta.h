@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/calendar.h"
+#include "core/dates.h"
 #include "forms/forms.h"
 #include "program/lock.h"
 #include "runtime/app.h"
@@ -15,6 +16,10 @@ struct Vesta : core::Calendar {
   rt::App& app;
 
   std::string NotepadUndo;
+
+  // The day start-up took as today (TodayDay is its day); all 0 when the
+  // system date lay outside the calendar's years, so that no day is today.
+  core::CivilDate Today;
 
   rt::FormSlot<forms::TForm1> Form1;
   rt::FormSlot<forms::TForm2> Form2;

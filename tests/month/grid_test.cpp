@@ -54,6 +54,30 @@ TEST(MonthGrid, SundayFirstFebruaryFillsFourRowsExactly) {
   EXPECT_EQ(c.FocusedCell(), 10);
 }
 
+// The title is centred over the frame: [72 / 2] - [length / 2], halves going
+// to the even neighbour (4.5 gives 4, 6.5 gives 6, 7.5 gives 8). Each row also
+// shows that the previous, longer title is wiped.
+TEST(MonthTitle, CentredWithHalvesToEven) {
+  struct Case {
+    int month;
+    std::string title;
+    int col;
+  };
+  const Case cases[] = {
+      {1, "January  2000", 30},  {2, "February  2000", 29}, {3, "March  2000", 30},
+      {4, "April  2000", 30},    {5, "May  2000", 32},      {6, "June  2000", 31},
+      {7, "July  2000", 31},     {8, "August  2000", 30},   {9, "September  2000", 28},
+      {10, "October  2000", 30}, {11, "November  2000", 29}, {12, "December  2000", 29},
+  };
+  vtest::Calendar c;
+  c.Start({1999, 12, 5}, true);
+  for (const Case& k : cases) {
+    c.Key(rt::KeyPageDown);
+    ASSERT_EQ(c.v.CurMonth, k.month);
+    EXPECT_EQ(c.screen.Row(0), Pad80(std::string(static_cast<std::size_t>(k.col), ' ') + k.title)) << k.title;
+  }
+}
+
 struct FoldCase {
   int year, month, firstWeekday;
   Lines week5;            // the four lines of the fifth row
@@ -107,6 +131,31 @@ TEST(MonthGrid, FoldShowsTheNoteOfTheFirstDayOnly) {
           {vtest::Record(2014, 11, 23, '*', "Call mom"), vtest::Record(2014, 11, 30, '*', "Hidden words")});
   EXPECT_EQ(c.CellLines(29), (Lines{" 23/30    ", "Call      ", "mom       ", "          "}));
   EXPECT_EQ(c.CellFg(29), (Lines{".BB000....", "8888......", "888.......", ".........."}));
+}
+
+// The first day of a folded pair is tested against the notes as any day is:
+// the flag decides the year and the words.
+TEST(MonthGrid, FoldedDayNoteFollowsItsFlag) {
+  struct Case {
+    int year;
+    char flag;
+    Lines lines, fg;
+  };
+  const Lines words = {" 23/30    ", "Call      ", "mom       ", "          "};
+  const Lines wordsFg = {".BB000....", "8888......", "888.......", ".........."};
+  const Lines bare = {" 23/30    ", "          ", "          ", "          "};
+  const Lines markedFg = {".BB000....", "..........", "..........", ".........."};
+  const Lines plainFg = {".00000....", "..........", "..........", ".........."};
+  const Case cases[] = {
+      {2014, ' ', bare, markedFg}, {1990, '@', words, wordsFg}, {1990, '^', bare, markedFg},
+      {2013, '*', bare, plainFg},  {2013, ' ', bare, plainFg},
+  };
+  for (const Case& k : cases) {
+    vtest::Calendar c;
+    c.Start({2014, 11, 2}, true, {vtest::Record(k.year, 11, 23, k.flag, "Call mom")});
+    EXPECT_EQ(c.CellLines(29), k.lines) << k.year << " '" << k.flag << "'";
+    EXPECT_EQ(c.CellFg(29), k.fg) << k.year << " '" << k.flag << "'";
+  }
 }
 
 TEST(MonthGrid, NoteOnAHolidayShowsWordsThenTheCaptionInDarkGrey) {

@@ -133,6 +133,54 @@ TEST(Steps, YearBoundaryRecomputesTheMovableHolidays) {
   EXPECT_EQ(c.screen.Row(0).substr(29, 14), "December  1999");
 }
 
+// Today is the day start-up took: a clock that has since passed midnight into
+// the next month does not move today's mark onto the start-up's day number of
+// another month.
+TEST(Steps, TodayStaysTheDayTheProgramStartedOn) {
+  vtest::Calendar c;
+  c.Start({2015, 1, 31}, false);
+  c.v.clock = core::FixedClock({2015, 2, 1});
+  c.Key(rt::KeyPageDown);  // February 2015: 28 days, the 1st a Sunday
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{18});
+  EXPECT_EQ(c.FocusedCell(), 18);
+  for (int r = vtest::GridTop; r < vtest::GridTop + 20; ++r)
+    EXPECT_EQ(c.Fg(r).find('C'), std::string::npos) << r;
+  c.Key(rt::KeyPageUp);  // back in January the 31st is still today
+  EXPECT_EQ(c.v.TodayCell, c.v.FirstWeekday + 30);
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{c.v.FirstWeekday + 30});
+  EXPECT_EQ(c.CellFg(c.v.FirstWeekday + 30)[0], "...CC....");  // a Saturday: nine columns
+}
+
+// Tab walks the focus through the day cells in order and then to the
+// buttons; the highlight goes with it, so that Enter opens the day it shows.
+TEST(Highlight, FollowsTheFocusWhenTabReachesACell) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 27}, false);  // cell 27 of 28
+  c.Key(rt::KeyTab);
+  EXPECT_EQ(c.FocusedCell(), 28);
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{28});
+  EXPECT_EQ(c.Bg(vtest::CellRow(27), vtest::CellCol(27), 10), std::string(10, '7'));
+  EXPECT_EQ(c.Bg(vtest::CellRow(28), vtest::CellCol(28), 9), std::string(9, 'F'));
+  c.Key(rt::KeyReturn);
+  EXPECT_EQ(c.v.Form2->Caption, "Saturday February 28, 2015");
+  c.v.Form2->Hide();
+  c.app.Pump();
+  c.Key(rt::KeyTab);  // past the last day: the first button in tab order
+  EXPECT_EQ(c.app.Focused(), &c.F().Command1);
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{28});
+  c.Key(rt::KeyTab, rt::ShiftMask);  // and back onto the last day
+  EXPECT_EQ(c.FocusedCell(), 28);
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{28});
+}
+
+TEST(Highlight, TabDrawsNoHighlightWithAMouse) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 27}, true);
+  c.Key(rt::KeyTab);
+  EXPECT_EQ(c.FocusedCell(), 28);
+  EXPECT_TRUE(c.HighlightedCells().empty());
+}
+
 struct ButtonCase {
   int row;
   int month, year;
@@ -325,6 +373,25 @@ TEST(Quit, PageKeysWorkOnAButton) {
   c.F().Command1.SetFocus();
   c.Key(rt::KeyPageDown);
   EXPECT_EQ(c.v.CurMonth, 3);
+  EXPECT_FALSE(c.app.Ended());
+}
+
+// A button leaves its own keys to the run time: Enter and Space press it,
+// F1 opens the help wherever the focus is on the month view.
+TEST(Quit, ButtonsKeepTheirOwnKeys) {
+  for (int key : {rt::KeyReturn, rt::KeySpace}) {
+    vtest::Calendar c;
+    c.Start({2015, 2, 10}, false);
+    c.F().Command4.SetFocus();
+    c.Key(key);
+    EXPECT_EQ(c.v.CurMonth, 3) << key;
+    EXPECT_FALSE(c.app.Ended()) << key;
+  }
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, false);
+  c.F().Command1.SetFocus();
+  c.Key(rt::KeyF1);
+  EXPECT_TRUE(c.v.Form5.Loaded() && c.v.Form5->IsShown());
   EXPECT_FALSE(c.app.Ended());
 }
 

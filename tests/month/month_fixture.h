@@ -105,8 +105,8 @@ struct Calendar {
     WriteFile(CalDatPath(), CalDat(records));
     Start(today, mouse);
   }
-  void Key(int code) {
-    screen.Key(code);
+  void Key(int code, int shift = 0) {
+    screen.Key(code, shift);
     app.Pump();
   }
   void Click(int row, int col) {

@@ -125,7 +125,9 @@ TEST_P(Outside, SystemDateOutsideStartsOnTheNearestMonth) {
   EXPECT_EQ(c.app.MessageLog,
             std::vector<std::string>{"This calendar functions from January 1, 1753 through December 31, 2078."});
   EXPECT_EQ(c.v.TodayCell, 0);
-  EXPECT_TRUE(c.HighlightedCells().empty());
+  // No today: the highlight waits on cell 18, as in any month but today's.
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{18});
+  EXPECT_EQ(c.FocusedCell(), 18);
   for (int r = vtest::GridTop; r < vtest::GridTop + 20; ++r)
     EXPECT_EQ(c.Fg(r).find('C'), std::string::npos) << r;
   EXPECT_FALSE(c.app.Ended());
