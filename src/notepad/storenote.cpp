@@ -70,4 +70,10 @@ void StoreNote(Vesta& v) {
 
   DrawMonth(v);
   f.Hide();
+  // Without a mouse, a full redraw outside today's month leaves no cell
+  // highlighted: the day cell that keeps the focus takes the highlight again.
+  rt::Control* focused = v.Form1->ActiveControl;
+  if (v.MousePresent == 0 && !TodayInShownMonth(v) && focused &&
+      focused->Kind == rt::ControlKind::PictureBox)
+    focused->BackColor = rt::BrightWhite;
 }

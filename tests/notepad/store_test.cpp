@@ -77,6 +77,21 @@ INSTANTIATE_TEST_SUITE_P(AllFour, StoreNoteFlag,
                          ::testing::Values(FlagCase{true, true, '*'}, FlagCase{false, true, '@'},
                                            FlagCase{true, false, ' '}, FlagCase{false, false, '^'}));
 
+// Without a mouse, OK in a month other than today's leaves the highlight on
+// the day the note was written for, where the focus stays.
+TEST(StoreNote, OkOutsideTodaysMonthKeepsTheKeyboardHighlight) {
+  Desk d({2015, 2, 10}, "", false);
+  d.Key(rt::KeyPageDown);  // March 2015: the highlight parks on cell 18
+  d.Key(rt::KeyRight);     // cell 19, the 19th
+  d.Key(rt::KeyReturn);
+  d.Type("Dentist");
+  d.Key('O', rt::AltMask);
+  ASSERT_FALSE(d.v.Form2->IsShown());
+  for (int k = 1; k <= 35; ++k)
+    EXPECT_EQ(d.v.Form1->Picture1[k].BackColor, k == 19 ? rt::BrightWhite : rt::LightGrey) << "cell " << k;
+  EXPECT_TRUE(d.v.Form1->Picture1[19].HasFocus());
+}
+
 TEST(StoreNote, EmptyOkOnADayWithoutNoteChangesNothing) {
   const std::string calDat = Rec(2026, 3, 5, '*', "Keep");
   Desk d(Today, calDat);
