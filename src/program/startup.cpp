@@ -92,7 +92,8 @@ void Startup(Vesta& v, const std::string& programDir) {
 
   // From here on a failing statement is skipped and start-up goes on.
   rt::ErrorTrap trap;
-  trap.Run([&] { notes::Load(v); });
+  notes::LoadResult loaded;
+  trap.Run([&] { loaded = notes::Load(v); });
   trap.Run([&] { v.Form1->State = rt::WindowState::Maximized; });
   trap.Run([&] { PrintMonthTitle(v); });
   trap.Run([&] {
@@ -113,4 +114,8 @@ void Startup(Vesta& v, const std::string& programDir) {
     if (v.MousePresent == 0) trap.Run([&] { ParkHighlight(v); });
     v.app.MsgBox(RangeMessage);
   }
+  // The store keeps a file it could not read; say so before any note is typed.
+  if (!loaded.Ok)
+    v.app.MsgBox(rt::ErrorText(loaded.Error) +
+                 ".  CAL.DAT could not be read, so VESTA will not replace it when you quit.");
 }

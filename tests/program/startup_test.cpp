@@ -107,6 +107,18 @@ TEST(Startup, DamagedNotesFileDoesNotStopTheStart) {
   EXPECT_TRUE(c.F().IsShown());
 }
 
+// A CAL.DAT that is there but cannot be read is said at once and kept at Quit.
+TEST(Startup, UnreadableNotesFileIsToldAndKeptAtQuit) {
+  vtest::Calendar c;
+  std::filesystem::create_directory(c.CalDatPath());  // unreadable as a file, even for root
+  c.Start({2015, 2, 10}, true);
+  EXPECT_EQ(c.app.MessageLog,
+            std::vector<std::string>{"Path/File access error.  CAL.DAT could not be read, so VESTA will "
+                                     "not replace it when you quit."});
+  EXPECT_EQ(c.v.NoteCount, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(c.CalDatPath()));
+}
+
 struct OutsideCase {
   core::CivilDate today;
   int month, year;
