@@ -400,6 +400,7 @@ TEST(Quit, FailedSaveReportsAndKeepsRunningOnce) {
   vtest::Calendar c;
   std::filesystem::create_directory(c.CalDatPath());
   c.Start({2015, 2, 10}, true);
+  c.app.MessageLog.clear();  // start-up's notice of the unreadable file is a start-up test
   c.Click(QuitRow, ButtonCol);
   EXPECT_FALSE(c.app.Ended());
   EXPECT_EQ(c.app.MessageLog, std::vector<std::string>{"Path/File access error"});
