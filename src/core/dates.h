@@ -27,8 +27,13 @@ using Clock = std::function<CivilDate()>;
 Clock SystemClock();
 Clock FixedClock(CivilDate date);
 
+// Divisible by 4 and not by 100, or by 400. A plain rule: any year is accepted.
 bool IsLeapYear(int year);
+// Length of a month of a calendar year, February by the leap-year rule.
+int DaysInMonth(int year, int month);
 DaySerial DateSerial(int year, int month, int day);
+// Year, month and day of a serial at once.
+CivilDate DateOf(DaySerial s);
 int Year(DaySerial s);
 int Month(DaySerial s);
 int Day(DaySerial s);

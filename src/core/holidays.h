@@ -2,6 +2,8 @@
 // movable ones computed for CurYear. Caption lines are joined by character 13.
 #pragma once
 
+#include <string>
+
 #include "core/calendar.h"
 
 namespace core {
@@ -10,6 +12,9 @@ namespace core {
 void FillFixedHolidays(Calendar& c);
 // Replaces the movable captions by those of c.CurYear (and sets SkipYearFill).
 void SetMovableHolidays(Calendar& c);
+// The fixed caption of a day, empty when it has none; SetMovableHolidays puts
+// it back when a movable caption that covered it moves elsewhere.
+std::string FixedCaption(int month, int day);
 // Fills MonthLength with 31, 28, 31, 30, ...
 void FillMonthLength(Calendar& c);
 

@@ -2,14 +2,31 @@
 // step months, move the keyboard highlight, open days, print, run the shell and quit.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "program/vesta.h"
+
+// Said whenever a step would leave the calendar's years.
+inline constexpr std::string_view RangeMessage =
+    "This calendar functions from January 1, 1753 through December 31, 2078.";
 
 void DrawMonth(Vesta& v);
 void OpenDay(Vesta& v, int cell);
 void NextMonth(Vesta& v);
 void PreviousMonth(Vesta& v);
 void ParkHighlight(Vesta& v);
-// Quit: saves CAL.DAT and ends the program (see the closing rules in month.cpp).
+// Quit: saves CAL.DAT and ends the program (see the closing rules in quit.cpp).
 void SaveAndEnd(Vesta& v);
 // Attaches the month view's handlers to a freshly built Form1.
 void WireForm1(Vesta& v, forms::TForm1& f);
+
+// The month title on row 0 of Form1, centred over the grid.
+void PrintMonthTitle(Vesta& v);
+// The weekday names on row 1 of Form1.
+void PrintWeekdayHeader(Vesta& v);
+// Whether today's date (read from the clock now) lies in CurMonth of CurYear.
+bool TodayInShownMonth(const Vesta& v);
+// The words of a note text shown in its day cell: up to three, one a line.
+std::vector<std::string> FirstWords(std::string_view text);

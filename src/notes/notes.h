@@ -23,8 +23,8 @@ std::string NoteTextOf(const std::string& record);
 // Path of the notes file: ProgramDir + "/CAL.DAT".
 std::string NotesPath(const core::Calendar& c);
 
-// Reads CAL.DAT into NoteTable, NoteCount and NoteIndex. A missing or
-// unreadable file leaves no notes; nothing is reported.
+// Reads all of CAL.DAT, in binary, into NoteTable, NoteCount and NoteIndex.
+// A missing or unreadable file leaves no notes; nothing is reported.
 void Load(core::Calendar& c);
 void LoadFromBytes(core::Calendar& c, std::string_view bytes);
 
@@ -32,7 +32,10 @@ struct SaveResult {
   bool Ok = true;
   int Error = 0;  // run-time error number when not Ok
 };
-// Rewrites CAL.DAT from the table without ever damaging the previous file.
+// Rewrites CAL.DAT from the table (records of more than 6 characters) without
+// ever damaging the previous file: through a temporary file and a rename,
+// keeping its permission bits, and through a symbolic link to the file it
+// names. On failure the old file is as it was and Error says why.
 SaveResult Save(const core::Calendar& c);
 std::string SaveToBytes(const core::Calendar& c);
 

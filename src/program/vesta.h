@@ -7,6 +7,7 @@
 
 #include "core/calendar.h"
 #include "forms/forms.h"
+#include "program/lock.h"
 #include "runtime/app.h"
 
 struct Vesta : core::Calendar {
@@ -25,4 +26,7 @@ struct Vesta : core::Calendar {
 
   // A failed save at Quit leaves the program running once; the second ends it.
   int FailedSaves = 0;
+
+  // Held for the whole run so that a second VESTA on the same CAL.DAT refuses to start.
+  FileLock NotesLock;
 };

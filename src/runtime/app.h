@@ -78,6 +78,7 @@ class App {
   void ShowForm(Form& f);
   void HideForm(Form& f);
   void UnloadForm(Form& f);
+  void FormCreated(Form& f);
   void FormDestroyed(Form& f);
   void Retire(std::unique_ptr<Control> dead);  // deleted after the current event
   void Focus(Control& c);

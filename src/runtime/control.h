@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/backend.h"
 #include "runtime/events.h"
 #include "runtime/screen.h"
 
@@ -75,7 +76,8 @@ class Control {
   virtual bool OnKey(const KeyEvent& key) { (void)key; return false; }
   // A mouse action at (row, col) of the control's area.
   virtual void OnMouse(const MouseEvent& ev, int row, int col) { (void)ev; (void)row; (void)col; }
-  // Where the terminal cursor goes while the control has the focus.
+  // Where the terminal cursor goes while the control has the focus, relative
+  // to the control's top-left; the run time hides it where the control is cut off.
   virtual CursorState Cursor() const { return {}; }
   // The access key marked by "&" in the caption, upper case; 0 for none.
   virtual char AccessKey() const;

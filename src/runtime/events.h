@@ -32,6 +32,9 @@ struct MouseEvent {
   int Button = 1;  // 1 left, 2 right, 4 middle
   int Shift = 0;
   int Row = 0, Col = 0;  // screen cell
+  // 2 on the press and release that complete a double click (the run time
+  // sets it; backends leave it 1).
+  int Clicks = 1;
 };
 
 struct Event {

@@ -78,6 +78,24 @@ class Form : public Control {
   }
   const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
 
+  // Where each shown control lies on the screen, in painting order (later
+  // ones cover earlier ones): its whole area and the part of it that is seen.
+  struct Placed {
+    Control* Ctl;
+    Canvas::Rect Area, Clip;
+  };
+  std::vector<Placed> Placement() const;
+  // The topmost shown control whose visible part holds the screen cell.
+  Control* ControlAt(int row, int col) const;
+  // Tab order: the next (or previous) shown control that can take the focus
+  // with its tab stop on, after `from` (nullptr: from the start), wrapping.
+  Control* NextTabStop(const Control* from, bool backward = false) const;
+  // The first control in tab order that can take the focus (one with its tab
+  // stop on if there is one) among `within`'s descendants (nullptr: the whole form).
+  Control* FirstFocusable(const Control* within = nullptr) const;
+  // The screen area of a control of this form, shown or not.
+  Canvas::Rect ScreenArea(const Control& c) const;
+
   // Control overrides: a form is the container of its client area.
   bool IsContainer() const override { return true; }
   int InsideTop() const override;
@@ -90,11 +108,19 @@ class Form : public Control {
   App& Owner;
 
  private:
+  friend class App;
+  enum class TitlePart { None, Border, ControlBox, MinButton, MaxButton };
+  TitlePart TitleAt(int row, int col) const;  // what the screen cell of the frame holds
+  void SyncOutput();  // sizes Output to the largest client area the form can have
+  int iconSlot_ = 0;  // place in the row of minimised forms
   Control* FindOrThrow(std::string_view name, int index) const;
   std::vector<std::unique_ptr<Control>> controls_;
   bool shown_ = false;
   bool unloaded_ = false;
 };
+
+// Hands an unloaded form to its app, which deletes it after the current event.
+void RetireForm(std::unique_ptr<Form> form);
 
 // Loads a form on first use: creates it (layout and handlers), then runs its
 // Load event. After an Unload the next use creates it afresh.
@@ -121,7 +147,8 @@ class FormSlot {
   F* IfLoaded() { return Loaded() ? form_.get() : nullptr; }
 
  private:
-  void Retire();  // hands the old object to the app for deletion after the current event
+  // Hands the old object to the app for deletion after the current event.
+  void Retire() { RetireForm(std::move(form_)); }
   Maker make_;
   std::unique_ptr<F> form_;
 };

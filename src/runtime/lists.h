@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/backend.h"
 #include "runtime/control.h"
 
 namespace rt {
@@ -17,11 +18,19 @@ class ListControl : public Control {
   int ListIndex = -1;  // -1: none
   int ListCount() const { return static_cast<int>(List.size()); }
   int TopIndex = 0;
+  bool BorderStyle = true;  // single line around it
   bool CanFocus() const override { return Visible && Enabled; }
+  void Paint(Canvas& canvas, bool focused) const override;
 
  protected:
-  void Paint(Canvas& canvas, bool focused) const override;
   bool MoveIndex(const KeyEvent& key);  // Up, Down, PgUp, PgDn, Home, End
+  int VisibleRows() const;
+  // Moves TopIndex so that ListIndex shows.
+  void ShowIndex();
+  // The item at a row of the control's area; -1 for none.
+  int IndexAt(int row) const;
+  // A left press on an item highlights it; true when it hit one.
+  bool PressSelects(const MouseEvent& ev, int row, int col);
 };
 
 // One-line drop-down of mount points; "/" first. Setting Drive fires Change.
@@ -29,11 +38,24 @@ class DriveList : public ListControl {
  public:
   DriveList();
   std::string Drive() const;
+  // Chooses the mount point holding mountPoint (the longest listed prefix).
   void SetDrive(const std::string& mountPoint);
+  // Reads the mount table again.
+  void Refresh();
+  // Open, the list hangs below the first row (Height grows while it is open),
+  // so the run time should draw it over its neighbours.
+  bool Dropped() const { return dropped_; }
   void Paint(Canvas& canvas, bool focused) const override;
   bool OnKey(const KeyEvent& key) override;
   void OnMouse(const MouseEvent& ev, int row, int col) override;
   std::unique_ptr<Control> Clone() const override { return std::make_unique<DriveList>(*this); }
+
+ private:
+  void Open();
+  void Close(bool choose);
+  int chosen_ = 0;
+  bool dropped_ = false;
+  int closedHeight_ = 1;
 };
 
 // The path from "/" down, then its subdirectories sorted by name.
@@ -51,6 +73,7 @@ class DirList : public ListControl {
  private:
   std::string path_;
   int treeDepth_ = 0;
+  std::vector<std::string> paths_;  // the directory of each entry
 };
 
 // Regular, non-hidden files of Path matching Pattern ("*.*" matches every name).

@@ -58,6 +58,9 @@ class Canvas {
   void FillRect(int row, int col, int rows, int cols, std::uint8_t ch, int fg, int bg);
   // A sub-canvas for a child at (row, col) of this area with the given size.
   Canvas Sub(int row, int col, int rows, int cols) const;
+  // A canvas on the same grid with its own area and clip (grid coordinates),
+  // still kept within this canvas's clip.
+  Canvas Within(Rect area, Rect clip) const;
   const Rect& Area() const { return area_; }
 
  private:

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "runtime/backend.h"
 #include "runtime/control.h"
 
 namespace rt {

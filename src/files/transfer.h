@@ -1,0 +1,30 @@
+// What the disk file access form does with files: the full name of the
+// selected file, adding a file to the Notepad's text, name mode and saving
+// the Notepad's text. The form's wiring (files.cpp) calls these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "program/vesta.h"
+
+// Largest file, in bytes, that can be added to the Notepad.
+inline constexpr std::int64_t MaxAddBytes = 30000;
+
+// The label of browse mode.
+inline constexpr const char* SampleCaption = "Sample Contents of Selected File";
+
+// File1's path, a "/" unless the path ends with one, and File1's entry.
+std::string FullName(const forms::TForm7& f);
+
+// The three ways of adding a file differ in their messages (see AddFileToNotepad).
+enum class AddVariant { Button, DoubleClick, Enter };
+void AddFileToNotepad(Vesta& v, AddVariant how);
+
+// Hides the sample box and shows the name box with a proposed name.
+void EnterNameMode(Vesta& v);
+
+// Enter on Command1 uses the name box without a timer; Enter in the name box
+// shows "SAVED..." for two seconds.
+enum class SaveVariant { Button, NameBox };
+void SaveNotepadToFile(Vesta& v, SaveVariant how, int& KeyCode);

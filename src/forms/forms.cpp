@@ -1,0 +1,84 @@
+// The typed forms: each constructor builds its form from the layout table and
+// binds the controls by their design names.
+#include "forms/forms.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace forms {
+
+namespace {
+
+// Builds the form, then hands back the control the first member binds to, so
+// that the build runs before any reference is taken.
+template <class T>
+T& BuildThenGet(rt::Form& form, const rt::FormDesign& design, std::string_view first) {
+  rt::BuildForm(form, design);
+  return form.Get<T>(first);
+}
+
+rt::PictureBox& DesignedElement(const rt::Form& form, std::string_view name) {
+  rt::Control* c = form.Find(name, 1);
+  if (!c) c = form.Find(name);
+  if (!c) throw std::invalid_argument("no control array element " + std::string(name));
+  return dynamic_cast<rt::PictureBox&>(*c);
+}
+
+}  // namespace
+
+TForm1::TForm1(rt::App& app)
+    : rt::Form(app),
+      Frame1(BuildThenGet<rt::Frame>(*this, Form1Design(), "Frame1")),
+      Command1(Get<rt::CommandButton>("Command1")),
+      Command2(Get<rt::CommandButton>("Command2")),
+      Command3(Get<rt::CommandButton>("Command3")),
+      Command4(Get<rt::CommandButton>("Command4")),
+      Command5(Get<rt::CommandButton>("Command5")),
+      Command6(Get<rt::CommandButton>("Command6")),
+      Command7(Get<rt::CommandButton>("Command7")) {
+  Picture1.Adopt(1, DesignedElement(*this, "Picture1"));
+}
+
+TForm2::TForm2(rt::App& app)
+    : rt::Form(app),
+      Text1(BuildThenGet<rt::TextBox>(*this, Form2Design(), "Text1")),
+      Frame1(Get<rt::Frame>("Frame1")),
+      Frame2(Get<rt::Frame>("Frame2")),
+      Option5(Get<rt::OptionButton>("Option5")),
+      Option6(Get<rt::OptionButton>("Option6")),
+      Option7(Get<rt::OptionButton>("Option7")),
+      Option8(Get<rt::OptionButton>("Option8")),
+      Command1(Get<rt::CommandButton>("Command1")),
+      Command2(Get<rt::CommandButton>("Command2")),
+      Command3(Get<rt::CommandButton>("Command3")),
+      Command4(Get<rt::CommandButton>("Command4")),
+      Command5(Get<rt::CommandButton>("Command5")),
+      Command6(Get<rt::CommandButton>("Command6")),
+      Command7(Get<rt::CommandButton>("Command7")) {}
+
+TYearForm::TYearForm(rt::App& app, const rt::FormDesign& design)
+    : rt::Form(app),
+      Command1(BuildThenGet<rt::CommandButton>(*this, design, "Command1")),
+      Command2(Get<rt::CommandButton>("Command2")),
+      Command3(Get<rt::CommandButton>("Command3")),
+      Command4(Get<rt::CommandButton>("Command4")),
+      Command5(Get<rt::CommandButton>("Command5")),
+      Command6(Get<rt::CommandButton>("Command6")) {}
+
+THelpForm::THelpForm(rt::App& app, const rt::FormDesign& design)
+    : rt::Form(app), Command1(BuildThenGet<rt::CommandButton>(*this, design, "Command1")) {}
+
+TForm7::TForm7(rt::App& app)
+    : rt::Form(app),
+      Drive1(BuildThenGet<rt::DriveList>(*this, Form7Design(), "Drive1")),
+      Dir1(Get<rt::DirList>("Dir1")),
+      File1(Get<rt::FileList>("File1")),
+      Command1(Get<rt::CommandButton>("Command1")),
+      Command2(Get<rt::CommandButton>("Command2")),
+      Command3(Get<rt::CommandButton>("Command3")),
+      Text1(Get<rt::TextBox>("Text1")),
+      Text2(Get<rt::TextBox>("Text2")),
+      Label1(Get<rt::Label>("Label1")),
+      Timer1(Get<rt::Timer>("Timer1")) {}
+
+}  // namespace forms

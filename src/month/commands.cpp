@@ -1,0 +1,58 @@
+// The month view's commands that leave the grid as it is: Print, Year and Shell.
+#include "month/commands.h"
+
+#include <array>
+
+#include "help/help.h"
+#include "month/month.h"
+#include "runtime/errors.h"
+#include "year/year.h"
+
+namespace {
+
+std::array<rt::CommandButton*, 7> Buttons(forms::TForm1& f) {
+  return {&f.Command1, &f.Command2, &f.Command3, &f.Command4, &f.Command5, &f.Command6, &f.Command7};
+}
+
+}  // namespace
+
+// The form's image without its buttons, then a form feed to end the page.
+void PrintMonthView(Vesta& v) {
+  forms::TForm1& f = *v.Form1;
+  rt::ErrorTrap trap;
+  for (rt::CommandButton* b : Buttons(f)) trap.Run([&] { b->Visible = false; });
+  trap.Run([&] { v.app.PrintForm(f); });
+  for (rt::CommandButton* b : Buttons(f)) trap.Run([&] { b->Visible = true; });
+  if (trap.Err == rt::DeviceFault) {
+    v.app.MsgBox("The printer is not responding.  Is it connected and turned on?");
+    trap.Clear();
+    return;
+  }
+  // Any other printer error is not reported.
+  trap.Run([&] { v.app.printer.NewPage(); });
+  trap.Run([&] { v.app.printer.EndDoc(); });
+}
+
+// The year view always opens on the month view's year.
+void OpenYearView(Vesta& v) {
+  v.YearChanged = 0;
+  v.Form3->State = rt::WindowState::Maximized;
+  v.Form4->State = rt::WindowState::Maximized;
+  v.SkipYearFill = 0;
+  FillYearView(v);
+  v.Form3->Show();
+}
+
+// The month view comes back as it was: the grid keeps its cells, the two
+// lines above it are printed again.
+void RunShell(Vesta& v) {
+  forms::TForm1& f = *v.Form1;
+  rt::Control* focused = v.app.Focused();
+  f.Hide();
+  v.app.RunShell();
+  f.Cls();
+  PrintMonthTitle(v);
+  PrintWeekdayHeader(v);
+  f.Show();
+  if (focused && focused->ParentForm() == &f) focused->SetFocus();
+}

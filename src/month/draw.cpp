@@ -1,0 +1,181 @@
+// DrawMonth: fills the 42 day cells of Form1 for CurMonth of CurYear from the
+// holiday and note tables, folds a sixth week into the fifth row, and marks today.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/dates.h"
+#include "core/holidays.h"
+#include "month/month.h"
+#include "notes/notes.h"
+
+namespace {
+
+constexpr int DayBack = rt::LightGrey;
+constexpr int HighlightBack = rt::BrightWhite;
+constexpr int DayFore = rt::Black;
+constexpr int HolidayFore = rt::LightBlue;
+constexpr int NoteFore = rt::LightCyan;
+constexpr int WordsFore = rt::DarkGrey;
+constexpr int TodayFore = rt::LightRed;
+
+bool ShowsWords(char flag) { return flag == '*' || flag == '@'; }
+bool EveryYear(char flag) { return flag == '^' || flag == '@'; }
+
+// Three blanks before a one-digit day, two before a two-digit one, so that the
+// last digit stands in the fifth column of the cell.
+std::string Lead(int day) { return day < 10 ? "   " : "  "; }
+// A number as printed: the sign place, the digits, one blank, then the line ends.
+std::string Number(int n) { return " " + std::to_string(n) + " "; }
+
+struct Drawer {
+  Vesta& v;
+  forms::TForm1& f;
+  std::vector<std::string> kept;  // the note words drawn into today's position
+
+  rt::PictureBox& Cell(int t) { return f.Picture1[t]; }
+  const std::string& Caption(int day) { return v.HolidayTable[v.CurMonth][day]; }
+  bool Matches(int n, int day) {
+    const core::NoteDate& d = v.NoteIndex[n];
+    return d.Year == v.CurYear && d.Month == v.CurMonth && d.Day == day;
+  }
+  void PrintWords(rt::PictureBox& cell, const std::string& record, bool keep) {
+    std::vector<std::string> words = FirstWords(notes::NoteTextOf(record));
+    for (const std::string& w : words) cell.Print(w);
+    if (keep) kept = std::move(words);
+  }
+
+  // One day in its own cell.
+  void Day(int t, int d) {
+    rt::PictureBox& cell = Cell(t);
+    cell.Cls();
+    if (v.HoldFocus == 0 && v.MousePresent == 0) cell.BackColor = DayBack;
+    cell.Print(Lead(d), false);
+    cell.ForeColor = Caption(d).empty() ? DayFore : HolidayFore;
+    cell.Print(Number(d));
+    for (int n = 1; n <= v.NoteCount; ++n) {
+      const std::string& record = v.NoteTable[n];
+      char flag = notes::NoteFlagOf(record);
+      if (EveryYear(flag)) v.NoteIndex[n].Year = v.CurYear;
+      if (!Matches(n, d)) continue;
+      cell.Cls();
+      cell.Print(Lead(d), false);
+      cell.ForeColor = NoteFore;
+      cell.Print(Number(d));
+      cell.ForeColor = WordsFore;
+      cell.Visible = true;
+      if (!ShowsWords(flag)) continue;
+      PrintWords(cell, record, t == v.FirstWeekday + v.TodayDay - 1);
+    }
+    cell.Visible = true;
+    if (!Caption(d).empty()) cell.Print(Caption(d));
+  }
+
+  // The pair of days (r - 6, r + 1) in the fifth-row cell f. Only the first
+  // day of the pair is tested against the notes. As today, both numbers are
+  // drawn in today's colour and all else stays as the fold draws it.
+  void Fold(int fc, int r, bool today) {
+    int first = r - 6, second = r + 1;
+    rt::PictureBox& cell = Cell(fc);
+    cell.Cls();
+    cell.ForeColor = Caption(first).empty() ? DayFore : HolidayFore;
+    int note = 0;
+    for (int n = 1; n <= v.NoteCount; ++n) {
+      if (!Matches(n, first)) continue;
+      cell.ForeColor = NoteFore;
+      note = n;
+    }
+    if (today) cell.ForeColor = TodayFore;
+    cell.Print(" " + std::to_string(first), false);
+    cell.ForeColor = DayFore;
+    cell.Print("/", false);
+    cell.ForeColor = today ? TodayFore : Caption(second).empty() ? DayFore : HolidayFore;
+    cell.Print(std::to_string(second));
+    if (!Caption(second).empty()) {
+      cell.ForeColor = HolidayFore;
+      cell.Print(Caption(second));
+    }
+    if (note != 0 && ShowsWords(notes::NoteFlagOf(v.NoteTable[note]))) {
+      cell.ForeColor = WordsFore;
+      PrintWords(cell, v.NoteTable[note], false);
+    }
+    cell.ForeColor = DayFore;
+  }
+
+  void Highlight(int t) {
+    if (v.HoldFocus == 1) return;
+    Cell(t).SetFocus();
+    if (v.MousePresent == 0) Cell(t).BackColor = HighlightBack;
+  }
+
+  void Run() {
+    // Movable holidays belong to the year of the January drawn.
+    if (v.CurMonth == 1) core::SetMovableHolidays(v);
+    PrintMonthTitle(v);
+
+    core::DaySerial first = core::DateSerial(v.CurYear, v.CurMonth, 1);
+    v.FirstWeekday = core::Weekday(first);
+    v.MonthDays = v.MonthLength[v.CurMonth];
+    f.Show();
+    if (v.CurMonth == 2) v.MonthDays = core::IsLeapYear(v.CurYear) ? 29 : 28;
+
+    // Cells in order; a day that would need the sixth row folds into the fifth.
+    struct Pair { int cell, r; };
+    std::vector<Pair> folds;
+    int firstHidden = 0;
+    int d = 0;
+    for (int t = 1;; ++t) {
+      if (t == 36) {
+        int fc = 29;
+        for (int r = d; r <= v.MonthDays - 1; ++r, ++fc) {
+          Fold(fc, r, false);
+          folds.push_back({fc, r});
+        }
+        firstHidden = fc + 7;
+        break;
+      }
+      if (t < v.FirstWeekday) {
+        Cell(t).Visible = false;
+        continue;
+      }
+      ++d;
+      if (d > v.MonthDays) {
+        firstHidden = t;
+        break;
+      }
+      Day(t, d);
+    }
+    for (int t = firstHidden; t <= 42; ++t) Cell(t).Visible = false;
+
+    if (TodayInShownMonth(v)) {
+      for (const Pair& p : folds) {
+        if (v.TodayDay != p.r - 6 && v.TodayDay != p.r + 1) continue;
+        v.TodayCell = p.cell;
+        Fold(p.cell, p.r, true);
+        Highlight(p.cell);
+        return;
+      }
+      v.TodayCell = v.FirstWeekday + v.TodayDay - 1;
+      rt::PictureBox& cell = Cell(v.TodayCell);
+      cell.Cls();
+      cell.ForeColor = TodayFore;
+      Highlight(v.TodayCell);
+      cell.Print(Lead(v.TodayDay), false);
+      cell.Print(Number(v.TodayDay));
+      if (!Caption(v.TodayDay).empty()) cell.Print(Caption(v.TodayDay));
+      if (!kept.empty() && !kept[0].empty())
+        for (const std::string& w : kept) cell.Print(w);
+    }
+  }
+};
+
+}  // namespace
+
+bool TodayInShownMonth(const Vesta& v) {
+  core::CivilDate now = v.clock();
+  return now.Month == v.CurMonth && now.Year == v.CurYear;
+}
+
+void DrawMonth(Vesta& v) {
+  Drawer{v, *v.Form1, {}}.Run();
+}

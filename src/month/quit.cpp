@@ -1,0 +1,18 @@
+// Quit: CAL.DAT is written from the note table and the program ends. A save
+// that fails is reported and the program keeps running, with the notes still
+// in memory, so that the user can put things right and quit again; a second
+// failure in a row ends it (the previous file stays as it was).
+#include "month/month.h"
+#include "notes/notes.h"
+#include "runtime/errors.h"
+
+void SaveAndEnd(Vesta& v) {
+  notes::SaveResult saved = notes::Save(v);
+  if (saved.Ok) {
+    v.app.End();
+    return;
+  }
+  v.app.MsgBox(rt::ErrorText(saved.Error));
+  v.FailedSaves += 1;
+  if (v.FailedSaves >= 2) v.app.End();
+}

@@ -1,0 +1,23 @@
+// Print: the open day's long date, two empty lines and the note, then a new
+// page. Only a printer that does not answer the first line is reported.
+#include "notepad/notepad.h"
+#include "runtime/errors.h"
+
+void PrintNote(Vesta& v) {
+  forms::TForm2& f = *v.Form2;
+  rt::Printer& printer = v.app.printer;
+  rt::ErrorTrap trap;
+
+  trap.Run([&] { printer.Print(f.Caption); });
+  if (trap.Err == rt::DeviceFault) {
+    v.app.MsgBox("The printer is not responding.  Is it connected and turned on?");
+    trap.Clear();
+    return;
+  }
+  // Any other failure skips its statement and printing goes on.
+  trap.Run([&] { printer.Print(""); });
+  trap.Run([&] { printer.Print(""); });
+  trap.Run([&] { printer.Print(f.Text1.Text()); });
+  trap.Run([&] { printer.NewPage(); });
+  trap.Run([&] { printer.EndDoc(); });
+}

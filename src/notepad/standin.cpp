@@ -1,0 +1,21 @@
+// Text from outside the Notepad (a file added to the note) may hold the byte
+// that closes records in CAL.DAT; kept, it would split the note at the next
+// start. It is swapped for a visible stand-in and the user is told once.
+#include "notepad/notepad.h"
+#include "notes/notes.h"
+
+std::string AcceptIntoNote(Vesta& v, std::string text) {
+  bool replaced = false;
+  for (char& c : text) {
+    if (c == notes::NoteSeparator) {
+      c = NoteStandIn;
+      replaced = true;
+    }
+  }
+  if (replaced) {
+    v.app.MsgBox(std::string("The file held characters that CAL.DAT uses to separate notes; "
+                             "they were replaced by ") +
+                 NoteStandIn + ".");
+  }
+  return text;
+}

@@ -1,0 +1,10 @@
+#include "runtime/shell.h"
+
+namespace rt {
+
+void RecordingShell::Run() {
+  ++Runs;
+  if (Hook) Hook();
+}
+
+}  // namespace rt

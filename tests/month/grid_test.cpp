@@ -1,0 +1,316 @@
+// The month grid as the screen shows it: day numbers, holiday captions, note
+// marks and words, the fold of a sixth week, today's mark and the highlight.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "month/month.h"
+#include "month_fixture.h"
+
+namespace {
+
+using vtest::Week;
+using Lines = std::vector<std::string>;
+
+std::string Pad80(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
+
+TEST(MonthGrid, SundayFirstFebruaryFillsFourRowsExactly) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, false);
+  EXPECT_EQ(c.v.FirstWeekday, 1);
+  EXPECT_EQ(c.v.MonthDays, 28);
+  EXPECT_EQ(c.screen.Row(0), Pad80(std::string(29, ' ') + "February  2015"));
+  EXPECT_EQ(c.screen.Row(1), Pad80("      Sun      Mon       Tue       Wed       Thur      Fri       Sat"));
+
+  const std::string blank(70, ' ');
+  Lines expected = {
+      Week({"    1", "    2", "    3", "    4", "    5", "    6", "    7"}),
+      Week({"", "Groundhog"}),
+      Week({"", "Day"}),
+      Week({}),
+      Week({"    8", "    9", "   10", "   11", "   12", "   13", "   14"}),
+      Week({"", "", "", "", "Lincoln's", "", "St."}),
+      Week({"", "", "", "", "Birthday", "", "Valentine"}),
+      Week({"", "", "", "", "", "", "Day"}),
+      Week({"   15", "   16", "   17", "   18", "   19", "   20", "   21"}),
+      Week({"", "President'"}),
+      Week({"", "Day"}),
+      Week({}),
+      Week({"   22", "   23", "   24", "   25", "   26", "   27", "   28"}),
+      Week({"Washing-"}),
+      Week({"ton's"}),
+      Week({"Birthday"}),
+      blank, blank, blank, blank,
+  };
+  EXPECT_EQ(c.Grid(), expected);
+  // Numbers: black, holidays light blue, today light red on bright white.
+  EXPECT_EQ(c.Fg(7), "." "....0....." "....0....." "...CC....." "...00....." "...99....." "...00....." "...99....");
+  EXPECT_EQ(c.Fg(8), "." ".........." ".........." ".........." ".........." "999999999." ".........." "999......");
+  EXPECT_EQ(c.Bg(7), std::string(21, '7') + std::string(10, 'F') + std::string(39, '7'));
+  EXPECT_EQ(c.Bg(3), std::string(70, '7'));
+  for (int k = 1; k <= 28; ++k) EXPECT_TRUE(c.F().Picture1[k].Visible) << k;
+  for (int k = 29; k <= 42; ++k) EXPECT_FALSE(c.F().Picture1[k].Visible) << k;
+  EXPECT_EQ(c.v.TodayCell, 10);
+  EXPECT_EQ(c.FocusedCell(), 10);
+}
+
+struct FoldCase {
+  int year, month, firstWeekday;
+  Lines week5;            // the four lines of the fifth row
+  std::string numberFg;   // colours of its first line
+};
+
+void PrintTo(const FoldCase& p, std::ostream* os) { *os << p.year << "-" << p.month; }
+
+class Fold : public testing::TestWithParam<FoldCase> {};
+
+TEST_P(Fold, SixthWeekGoesIntoTheFifthRow) {
+  const FoldCase& p = GetParam();
+  vtest::Calendar c;
+  c.Start({p.year, p.month, 2}, true);
+  EXPECT_EQ(c.v.FirstWeekday, p.firstWeekday);
+  EXPECT_EQ(c.WeekLines(5), p.week5);
+  EXPECT_EQ(c.Fg(vtest::CellRow(29)), p.numberFg);
+  for (int k = 29; k <= 35; ++k) EXPECT_TRUE(c.F().Picture1[k].Visible) << k;
+  for (int k = 36; k <= 42; ++k) EXPECT_FALSE(c.F().Picture1[k].Visible) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Fold,
+    testing::Values(
+        // 31 days from a Friday: one pair.
+        FoldCase{2014, 8, 6,
+                 {Week({" 24/31", "   25", "   26", "   27", "   28", "   29", "   30"}), Week({}), Week({}), Week({})},
+                 "." ".00000...." "...00....." "...00....." "...00....." "...00....." "...00....." "...00...."},
+        // 30 days from a Saturday: one pair; Thanksgiving in the same row.
+        FoldCase{2014, 11, 7,
+                 {Week({" 23/30", "   24", "   25", "   26", "   27", "   28", "   29"}),
+                  Week({"", "", "", "", "Thanks-"}), Week({"", "", "", "", "giving"}), Week({})},
+                 "." ".00000...." "...00....." "...00....." "...00....." "...99....." "...00....." "...00...."},
+        // 31 days from a Saturday: two pairs.
+        FoldCase{2014, 3, 7,
+                 {Week({" 23/30", " 24/31", "   25", "   26", "   27", "   28", "   29"}), Week({}), Week({}), Week({})},
+                 "." ".00000...." ".00000...." "...00....." "...00....." "...00....." "...00....." "...00...."},
+        // The second day of the pair keeps its own holiday caption and colour.
+        FoldCase{2010, 10, 6,
+                 {Week({" 24/31", "   25", "   26", "   27", "   28", "   29", "   30"}),
+                  Week({"Begin"}), Week({"Standard"}), Week({"Time"})},
+                 "." ".00099...." "...00....." "...00....." "...00....." "...00....." "...00....." "...00...."},
+        // 30 days from a Friday need no fold.
+        FoldCase{2018, 6, 6,
+                 {Week({"   24", "   25", "   26", "   27", "   28", "   29", "   30"}), Week({}), Week({}), Week({})},
+                 "." "...00....." "...00....." "...00....." "...00....." "...00....." "...00....." "...00...."}));
+
+TEST(MonthGrid, FoldShowsTheNoteOfTheFirstDayOnly) {
+  vtest::Calendar c;
+  c.Start({2014, 11, 2}, true,
+          {vtest::Record(2014, 11, 23, '*', "Call mom"), vtest::Record(2014, 11, 30, '*', "Hidden words")});
+  EXPECT_EQ(c.CellLines(29), (Lines{" 23/30    ", "Call      ", "mom       ", "          "}));
+  EXPECT_EQ(c.CellFg(29), (Lines{".BB000....", "8888......", "888.......", ".........."}));
+}
+
+TEST(MonthGrid, NoteOnAHolidayShowsWordsThenTheCaptionInDarkGrey) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 3}, true, {vtest::Record(2015, 2, 14, '*', "Dinner")});
+  // Cell 14 is a Saturday: nine columns show. "Day" falls past the fourth line.
+  EXPECT_EQ(c.CellLines(14), (Lines{"   14    ", "Dinner   ", "St.      ", "Valentine"}));
+  EXPECT_EQ(c.CellFg(14), (Lines{"...BB....", "888888...", "888......", "888888888"}));
+}
+
+TEST(MonthGrid, HiddenNoteOnAHolidayColoursOnlyTheNumber) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 3}, true, {vtest::Record(2015, 2, 12, ' ', "Not shown")});
+  EXPECT_EQ(c.CellLines(12), (Lines{"   12     ", "Lincoln's ", "Birthday  ", "          "}));
+  EXPECT_EQ(c.CellFg(12), (Lines{"...BB.....", "888888888.", "88888888..", ".........."}));
+}
+
+struct FlagCase {
+  char flag;
+  int year;  // the year shown; the note was written for 9 July 1990
+  Lines lines;
+  Lines fg;
+};
+
+void PrintTo(const FlagCase& p, std::ostream* os) { *os << "flag '" << p.flag << "' in " << p.year; }
+
+class Flags : public testing::TestWithParam<FlagCase> {};
+
+TEST_P(Flags, FlagDecidesYearAndWords) {
+  const FlagCase& p = GetParam();
+  vtest::Calendar c;
+  c.Start({p.year, 7, 20}, true, {vtest::Record(1990, 7, 9, p.flag, "Fireworks at nine pm")});
+  int cell = c.v.FirstWeekday + 9 - 1;
+  EXPECT_EQ(c.CellLines(cell), p.lines);
+  EXPECT_EQ(c.CellFg(cell), p.fg);
+}
+
+const Lines kWords = {"    9     ", "Fireworks ", "at        ", "nine      "};
+const Lines kWordsFg = {"....B.....", "888888888.", "88........", "8888......"};
+const Lines kMarked = {"    9     ", "          ", "          ", "          "};
+const Lines kMarkedFg = {"....B.....", "..........", "..........", ".........."};
+const Lines kPlainFg = {"....0.....", "..........", "..........", ".........."};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFlag, Flags,
+    testing::Values(FlagCase{'*', 1990, kWords, kWordsFg}, FlagCase{'*', 2024, kMarked, kPlainFg},
+                    FlagCase{' ', 1990, kMarked, kMarkedFg}, FlagCase{' ', 2024, kMarked, kPlainFg},
+                    FlagCase{'@', 1990, kWords, kWordsFg}, FlagCase{'@', 2024, kWords, kWordsFg},
+                    FlagCase{'^', 1990, kMarked, kMarkedFg}, FlagCase{'^', 2024, kMarked, kMarkedFg}));
+
+TEST(MonthGrid, EveryYearNoteFollowsTheYearDrawn) {
+  vtest::Calendar c;
+  c.Start({2024, 7, 20}, true,
+          {vtest::Record(1990, 7, 9, '@', "Party"), vtest::Record(1990, 7, 10, '*', "Once")});
+  EXPECT_EQ(c.v.NoteIndex[1], (core::NoteDate{7, 9, 2024}));
+  EXPECT_EQ(c.v.NoteIndex[2], (core::NoteDate{7, 10, 1990}));
+  c.Key(rt::KeyPageDown);
+  c.Key(rt::KeyPageDown);  // September: no note
+  EXPECT_EQ(c.v.NoteIndex[1].Year, 2024);
+  for (int i = 0; i < 12; ++i) c.Key(rt::KeyPageDown);  // September 2025
+  EXPECT_EQ(c.v.CurYear, 2025);
+  EXPECT_EQ(c.v.NoteIndex[1], (core::NoteDate{7, 9, 2025}));
+}
+
+TEST(MonthGrid, LongWordIsCutAtTheCellEdge) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 3}, true, {vtest::Record(2015, 2, 10, '*', std::string(60, 'x'))});
+  EXPECT_EQ(c.CellLines(10), (Lines{"   10     ", "xxxxxxxxxx", "          ", "          "}));
+}
+
+TEST(MonthGrid, LastNoteOfTheDayDecides) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 3}, true,
+          {vtest::Record(2015, 2, 10, '*', "First note"), vtest::Record(1990, 2, 10, '@', "Yearly one")});
+  EXPECT_EQ(c.CellLines(10), (Lines{"   10     ", "Yearly    ", "one       ", "          "}));
+}
+
+struct WordsCase {
+  std::string text;
+  std::vector<std::string> words;
+};
+
+void PrintTo(const WordsCase& p, std::ostream* os) { *os << testing::PrintToString(p.text); }
+
+class Words : public testing::TestWithParam<WordsCase> {};
+
+TEST_P(Words, FirstWordsOfANote) { EXPECT_EQ(FirstWords(GetParam().text), GetParam().words); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Words,
+    testing::Values(WordsCase{"Dentist 10am", {"Dentist", "10am"}},
+                    WordsCase{"one two three four", {"one", "two", "three"}},
+                    WordsCase{"a  b", {"a", "", "b"}},
+                    WordsCase{"Dentist ", {"Dentist", ""}},
+                    WordsCase{"", {""}},
+                    // Line breaks are no separators.
+                    WordsCase{"a\r\nb c", {"a\r\nb", "c"}},
+                    // Without a blank, the word ends at position 49.
+                    WordsCase{std::string(60, 'x'), {std::string(49, 'x')}},
+                    WordsCase{std::string(49, 'x'), {std::string(49, 'x')}},
+                    // A blank at 50: the word after it would start at 51, past the end.
+                    WordsCase{std::string(49, 'x') + " tail", {std::string(49, 'x'), ""}},
+                    // The last word runs only up to position 49.
+                    WordsCase{std::string(45, 'x') + " abcdefgh", {std::string(45, 'x'), "abc"}}));
+
+TEST(Today, WithoutMouseTodayIsRedOnBrightWhiteWithItsWords) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, false, {vtest::Record(2015, 2, 10, '*', "Dentist 10am")});
+  EXPECT_EQ(c.CellLines(10), (Lines{"   10     ", "Dentist   ", "10am      ", "          "}));
+  EXPECT_EQ(c.CellFg(10), (Lines{"...CC.....", "CCCCCCC...", "CCCC......", ".........."}));
+  EXPECT_EQ(c.Bg(vtest::CellRow(10), vtest::CellCol(10), 10), std::string(10, 'F'));
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{10});
+  EXPECT_EQ(c.FocusedCell(), 10);
+}
+
+TEST(Today, WithMouseTodayIsRedAndFocusedButNotHighlighted) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 14}, true);
+  EXPECT_EQ(c.CellLines(14), (Lines{"   14    ", "St.      ", "Valentine", "Day      "}));
+  EXPECT_EQ(c.CellFg(14), (Lines{"...CC....", "CCC......", "CCCCCCCCC", "CCC......"}));
+  EXPECT_EQ(c.Bg(vtest::CellRow(14), 1, 70), std::string(70, '7'));
+  EXPECT_TRUE(c.HighlightedCells().empty());
+  EXPECT_EQ(c.FocusedCell(), 14);
+  EXPECT_EQ(c.v.TodayCell, 14);
+}
+
+TEST(Today, HiddenNoteOnTodayShowsNoWords) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, true, {vtest::Record(2015, 2, 10, ' ', "Secret plan")});
+  EXPECT_EQ(c.CellLines(10), (Lines{"   10     ", "          ", "          ", "          "}));
+  EXPECT_EQ(c.CellFg(10)[0], "...CC.....");
+}
+
+struct FoldedTodayCase {
+  int day;
+  bool mouse;
+};
+
+void PrintTo(const FoldedTodayCase& p, std::ostream* os) { *os << "day " << p.day << (p.mouse ? " mouse" : ""); }
+
+class FoldedToday : public testing::TestWithParam<FoldedTodayCase> {};
+
+// Either day of a folded pair keeps the pair in its cell, both numbers red.
+TEST_P(FoldedToday, KeepsThePairAndTakesTheMark) {
+  const FoldedTodayCase& p = GetParam();
+  vtest::Calendar c;
+  c.Start({2014, 8, p.day}, p.mouse, {vtest::Record(2014, 8, 24, '*', "Beach day")});
+  EXPECT_EQ(c.CellLines(29), (Lines{" 24/31    ", "Beach     ", "day       ", "          "}));
+  EXPECT_EQ(c.CellFg(29), (Lines{".CC0CC....", "88888.....", "888.......", ".........."}));
+  EXPECT_EQ(c.v.TodayCell, 29);
+  EXPECT_EQ(c.FocusedCell(), 29);
+  EXPECT_EQ(c.Bg(vtest::CellRow(29), vtest::CellCol(29), 10), std::string(10, p.mouse ? '7' : 'F'));
+  EXPECT_FALSE(c.F().Picture1[36].Visible);
+  EXPECT_FALSE(c.F().Picture1[37].Visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(PairDays, FoldedToday,
+                         testing::Values(FoldedTodayCase{24, false}, FoldedTodayCase{31, false},
+                                         FoldedTodayCase{31, true}));
+
+TEST(HoldFocus, RedrawKeepsTheHighlightWhereTheCallerPutIt) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, false);
+  forms::TForm1& f = c.F();
+  f.Picture1[10].BackColor = rt::LightGrey;
+  f.Picture1[20].BackColor = rt::BrightWhite;
+  f.Picture1[20].SetFocus();
+  c.v.HoldFocus = 1;
+  DrawMonth(c.v);
+  c.v.HoldFocus = 0;
+  c.app.Pump();
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{20});
+  EXPECT_EQ(c.FocusedCell(), 20);
+  EXPECT_EQ(c.CellFg(10)[0], "...CC.....");  // today keeps its colour
+  // A normal redraw puts the highlight back on today.
+  DrawMonth(c.v);
+  c.app.Pump();
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{10});
+  EXPECT_EQ(c.FocusedCell(), 10);
+}
+
+TEST(HoldFocus, FoldedCellWithANoteKeepsItsBackground) {
+  vtest::Calendar c;
+  c.Start({2014, 11, 9}, false, {vtest::Record(2014, 11, 23, '*', "Call mom")});
+  c.Key(rt::KeyDown);  // 9th (cell 15) to the 16th (cell 22)
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{22});
+  EXPECT_EQ(c.Bg(vtest::CellRow(29), vtest::CellCol(29), 10), std::string(10, '7'));
+  EXPECT_EQ(c.CellFg(29)[0], ".BB000....");
+  c.Key(rt::KeyDown);  // onto the folded cell
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{29});
+  EXPECT_EQ(c.Bg(vtest::CellRow(29), vtest::CellCol(29), 10), std::string(10, 'F'));
+  EXPECT_EQ(c.Bg(vtest::CellRow(22), vtest::CellCol(22), 10), std::string(10, '7'));
+}
+
+TEST(MonthGrid, JanuaryRecomputesTheMovableHolidays) {
+  vtest::Calendar c;
+  c.Start({2000, 1, 5}, true);
+  // Martin Luther King Day: third Monday, 17 January 2000 (the 1st is a Saturday).
+  EXPECT_EQ(c.CellLines(c.v.FirstWeekday + 16), (Lines{"   17     ", "Martin    ", "Luther    ", "King      "}));
+  c.v.CurYear = 2001;
+  DrawMonth(c.v);
+  c.app.Pump();
+  EXPECT_EQ(c.v.HolidayTable[1][17], "");
+  EXPECT_EQ(c.v.HolidayTable[1][15], "Martin\rLuther\rKing\rDay");
+}
+
+}  // namespace

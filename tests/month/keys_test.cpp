@@ -1,0 +1,384 @@
+// The month view's keys and buttons: the keyboard highlight, month steps,
+// opening a day, Quit and the end of the program.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "month/month.h"
+#include "month_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Screen places of the buttons (row of the caption line, a column inside).
+constexpr int ButtonCol = 75;
+constexpr int NextRow = 3, BackRow = 6, QuitRow = 22;
+
+struct MoveCase {
+  core::CivilDate today;  // the highlight starts on today's cell
+  int key;
+  int expected;  // cell highlighted afterwards
+};
+
+void PrintTo(const MoveCase& p, std::ostream* os) {
+  *os << p.today.Year << "-" << p.today.Month << "-" << p.today.Day << " key " << p.key;
+}
+
+class Highlight : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(Highlight, ArrowsMoveWithinTheDaysAndRowsOneToFive) {
+  const MoveCase& p = GetParam();
+  vtest::Calendar c;
+  c.Start(p.today, false);
+  c.Key(p.key);
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{p.expected});
+  EXPECT_EQ(c.FocusedCell(), p.expected);
+  int row = vtest::CellRow(p.expected), col = vtest::CellCol(p.expected);
+  EXPECT_EQ(c.Bg(row, col, 9), std::string(9, 'F'));
+  EXPECT_EQ(c.v.CurMonth, p.today.Month);  // arrows never change the month
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Highlight,
+    testing::Values(
+        // February 2015: Sunday first, 28 days; the 10th is cell 10.
+        MoveCase{{2015, 2, 10}, rt::KeyUp, 3}, MoveCase{{2015, 2, 10}, rt::KeyDown, 17},
+        MoveCase{{2015, 2, 10}, rt::KeyLeft, 9}, MoveCase{{2015, 2, 10}, rt::KeyRight, 11},
+        MoveCase{{2015, 2, 1}, rt::KeyUp, 1}, MoveCase{{2015, 2, 1}, rt::KeyLeft, 1},
+        MoveCase{{2015, 2, 28}, rt::KeyRight, 28}, MoveCase{{2015, 2, 28}, rt::KeyDown, 28},
+        MoveCase{{2015, 2, 22}, rt::KeyDown, 22},  // no day below
+        MoveCase{{2015, 2, 21}, rt::KeyDown, 28},
+        // November 2014: Saturday first; the 1st is cell 7, the 29th cell 35.
+        MoveCase{{2014, 11, 8}, rt::KeyUp, 7},    // onto the 1st
+        MoveCase{{2014, 11, 2}, rt::KeyUp, 8},    // above the 1st: nothing
+        MoveCase{{2014, 11, 1}, rt::KeyLeft, 7},  // the 1st is the first cell
+        MoveCase{{2014, 11, 29}, rt::KeyRight, 35},  // cell 35 is the last shown
+        MoveCase{{2014, 11, 22}, rt::KeyDown, 35},
+        MoveCase{{2014, 11, 5}, rt::KeyRight, 12}));
+
+TEST(Highlight, ArrowsDoNothingWithAMouse) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, true);
+  for (int key : {rt::KeyUp, rt::KeyDown, rt::KeyLeft, rt::KeyRight}) c.Key(key);
+  EXPECT_EQ(c.FocusedCell(), 10);
+  EXPECT_TRUE(c.HighlightedCells().empty());
+}
+
+TEST(Highlight, MovedHighlightKeepsEveryCellsText) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, false, {vtest::Record(2015, 2, 11, '*', "Lunch")});
+  std::vector<std::string> before = c.Grid();
+  c.Key(rt::KeyRight);
+  EXPECT_EQ(c.Grid(), before);
+  EXPECT_EQ(c.CellFg(10)[0], "...CC.....");
+  EXPECT_EQ(c.Bg(vtest::CellRow(10), vtest::CellCol(10), 10), std::string(10, '7'));
+}
+
+struct StepCase {
+  core::CivilDate today;
+  bool mouse;
+  int key;
+  int month, year;        // shown afterwards
+  std::vector<int> high;  // highlighted cells afterwards
+  int focused;
+};
+
+void PrintTo(const StepCase& p, std::ostream* os) {
+  *os << p.today.Year << "-" << p.today.Month << " key " << p.key << (p.mouse ? " mouse" : "");
+}
+
+class Steps : public testing::TestWithParam<StepCase> {};
+
+TEST_P(Steps, PageKeysStepTheMonth) {
+  const StepCase& p = GetParam();
+  vtest::Calendar c;
+  c.Start(p.today, p.mouse);
+  c.Key(p.key);
+  EXPECT_EQ(c.v.CurMonth, p.month);
+  EXPECT_EQ(c.v.CurYear, p.year);
+  EXPECT_EQ(c.HighlightedCells(), p.high);
+  EXPECT_EQ(c.FocusedCell(), p.focused);
+  EXPECT_TRUE(c.app.MessageLog.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Steps,
+    testing::Values(StepCase{{2015, 2, 10}, false, rt::KeyPageDown, 3, 2015, {18}, 18},
+                    StepCase{{2015, 2, 10}, false, rt::KeyPageUp, 1, 2015, {18}, 18},
+                    StepCase{{2015, 2, 10}, true, rt::KeyPageDown, 3, 2015, {}, 10},
+                    StepCase{{1999, 12, 5}, false, rt::KeyPageDown, 1, 2000, {18}, 18},
+                    StepCase{{2000, 1, 5}, false, rt::KeyPageUp, 12, 1999, {18}, 18}));
+
+TEST(Steps, BackToTodaysMonthHighlightsToday) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, false);
+  c.Key(rt::KeyPageDown);
+  c.Key(rt::KeyPageUp);
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{10});
+  EXPECT_EQ(c.FocusedCell(), 10);
+}
+
+TEST(Steps, YearBoundaryRecomputesTheMovableHolidays) {
+  vtest::Calendar c;
+  c.Start({1999, 12, 5}, true);
+  c.Key(rt::KeyPageDown);
+  // January 2000: Martin Luther King Day on the 17th.
+  EXPECT_EQ(c.v.HolidayTable[1][17], "Martin\rLuther\rKing\rDay");
+  EXPECT_EQ(c.screen.Row(0).substr(30, 13), "January  2000");
+  c.Key(rt::KeyPageUp);
+  // December 1999, with the movable holidays of 1999 (the 18th of January).
+  EXPECT_EQ(c.v.HolidayTable[1][18], "Martin\rLuther\rKing\rDay");
+  EXPECT_EQ(c.v.HolidayTable[1][17], "");
+  EXPECT_EQ(c.screen.Row(0).substr(29, 14), "December  1999");
+}
+
+struct ButtonCase {
+  int row;
+  int month, year;
+};
+
+void PrintTo(const ButtonCase& p, std::ostream* os) { *os << "row " << p.row; }
+
+class Buttons : public testing::TestWithParam<ButtonCase> {};
+
+TEST_P(Buttons, NextAndBackButtons) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, true);
+  c.Click(GetParam().row, ButtonCol);
+  EXPECT_EQ(c.v.CurMonth, GetParam().month);
+  EXPECT_EQ(c.v.CurYear, GetParam().year);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, Buttons,
+                         testing::Values(ButtonCase{NextRow, 3, 2015}, ButtonCase{BackRow, 1, 2015}));
+
+struct RangeCase {
+  core::CivilDate today;
+  int key;
+};
+
+void PrintTo(const RangeCase& p, std::ostream* os) { *os << p.today.Year << "-" << p.today.Month << " key " << p.key; }
+
+class Range : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(Range, StepsNeverLeaveTheCalendarsYears) {
+  const RangeCase& p = GetParam();
+  vtest::Calendar c;
+  c.Start(p.today, false);
+  std::vector<std::string> before = c.Grid();
+  c.Key(p.key);
+  EXPECT_EQ(c.app.MessageLog,
+            std::vector<std::string>{"This calendar functions from January 1, 1753 through December 31, 2078."});
+  EXPECT_EQ(c.v.CurMonth, p.today.Month);
+  EXPECT_EQ(c.v.CurYear, p.today.Year);
+  EXPECT_EQ(c.Grid(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, Range,
+                         testing::Values(RangeCase{{2078, 12, 3}, rt::KeyPageDown},
+                                         RangeCase{{1753, 1, 3}, rt::KeyPageUp}));
+
+TEST(Range, StepsUpToTheEndsWork) {
+  vtest::Calendar c;
+  c.Start({2078, 11, 3}, true);
+  c.Click(NextRow, ButtonCol);
+  EXPECT_EQ(c.v.CurMonth, 12);
+  EXPECT_EQ(c.v.CurYear, 2078);
+  c.Click(NextRow, ButtonCol);
+  EXPECT_EQ(c.v.CurMonth, 12);
+  EXPECT_EQ(c.app.MessageLog.size(), 1u);
+}
+
+TEST(OpenDay, ClickOpensTheNotepadOnTheDay) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, true, {vtest::Record(2015, 2, 12, '@', "Lincoln party")});
+  c.ClickCell(12);
+  forms::TForm2& n = *c.v.Form2;
+  EXPECT_TRUE(n.IsShown());
+  EXPECT_EQ(n.Caption, "Thursday February 12, 2015");
+  EXPECT_EQ(n.Text1.Text(), "Lincoln party");
+  EXPECT_TRUE(n.Option7.Value);
+  EXPECT_FALSE(n.Option5.Value);
+  EXPECT_EQ(c.v.SelDay, 12);
+  EXPECT_EQ(c.v.NotepadDate, core::DateSerial(2015, 2, 12));
+  EXPECT_TRUE(n.Text1.HasFocus());
+}
+
+struct OptionCase {
+  char flag;
+  bool display, onlyThisYear;
+};
+
+void PrintTo(const OptionCase& p, std::ostream* os) { *os << "flag '" << p.flag << "'"; }
+
+class OpenFlags : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(OpenFlags, OptionsFollowTheFlag) {
+  const OptionCase& p = GetParam();
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, false, {vtest::Record(2015, 2, 10, p.flag, "Text")});
+  c.Key(rt::KeyReturn);
+  forms::TForm2& n = *c.v.Form2;
+  EXPECT_EQ(n.Option7.Value, p.display);
+  EXPECT_EQ(n.Option5.Value, p.onlyThisYear);
+  // A cleared "Yes" selects nothing else: on a fresh Notepad both "No"s stay clear.
+  EXPECT_FALSE(n.Option8.Value);
+  EXPECT_FALSE(n.Option6.Value);
+  EXPECT_EQ(n.Text1.Text(), "Text");
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, OpenFlags,
+                         testing::Values(OptionCase{'*', true, true}, OptionCase{'@', true, false},
+                                         OptionCase{' ', false, true}, OptionCase{'^', false, false}));
+
+TEST(OpenDay, EveryYearNoteWinsOverTheDaysOwn) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, false,
+          {vtest::Record(2015, 2, 10, '*', "This year"), vtest::Record(1990, 2, 10, '^', "Every year"),
+           vtest::Record(2015, 2, 11, '*', "Other day")});
+  c.Key(rt::KeyReturn);
+  EXPECT_EQ(c.v.Form2->Text1.Text(), "Every year");
+  EXPECT_FALSE(c.v.Form2->Option5.Value);
+  EXPECT_FALSE(c.v.Form2->Option7.Value);
+}
+
+TEST(OpenDay, FoldedCellOpensTheFirstDayOfItsPair) {
+  vtest::Calendar c;
+  c.Start({2014, 11, 2}, true);
+  c.ClickCell(29);
+  EXPECT_EQ(c.v.SelDay, 23);
+  EXPECT_EQ(c.v.Form2->Caption, "Sunday November 23, 2014");
+}
+
+TEST(OpenDay, DayWithoutNoteLeavesTheTextAsItWas) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, true, {vtest::Record(2015, 2, 12, '^', "Kept")});
+  c.ClickCell(12);
+  // The Notepad now covers most of the grid; the day is picked again.
+  OpenDay(c.v, 13);
+  c.app.Pump();
+  EXPECT_EQ(c.v.Form2->Caption, "Friday February 13, 2015");
+  EXPECT_EQ(c.v.Form2->Text1.Text(), "Kept");
+  EXPECT_FALSE(c.v.Form2->Option7.Value);
+}
+
+TEST(OpenDay, RecordWithoutTextOpensEmpty) {
+  vtest::Calendar c;
+  std::string key = notes::NoteKey(core::DateSerial(2015, 2, 10));
+  c.Start({2015, 2, 3}, true, {vtest::Record(2015, 2, 12, '*', "Kept"), key + "*"});
+  c.ClickCell(12);
+  OpenDay(c.v, 10);
+  c.app.Pump();
+  EXPECT_TRUE(c.v.Form2->IsShown());
+  EXPECT_EQ(c.v.Form2->Caption, "Tuesday February 10, 2015");
+  EXPECT_EQ(c.v.Form2->Text1.Text(), "");
+}
+
+TEST(OpenDay, EnterDoesNothingWithAMouse) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, true);
+  c.Key(rt::KeyReturn);
+  EXPECT_FALSE(c.v.Form2.Loaded() && c.v.Form2->IsShown());
+}
+
+TEST(Quit, QuitButtonWritesCalDatAndEnds) {
+  vtest::Calendar c;
+  std::vector<std::string> records = {vtest::Record(2015, 2, 12, '*', "One"), vtest::Record(1990, 7, 4, '@', "Two")};
+  c.Start({2015, 2, 10}, true, records);
+  std::string added = vtest::Record(2015, 2, 20, ' ', "Three");
+  c.v.NoteTable.push_back(added);
+  c.v.NoteIndex.push_back(notes::KeyToDate(added));
+  c.v.NoteCount += 1;
+  c.Click(QuitRow, ButtonCol);
+  EXPECT_TRUE(c.app.Ended());
+  records.push_back(added);
+  EXPECT_EQ(vtest::ReadFile(c.CalDatPath()), vtest::CalDat(records));
+  EXPECT_TRUE(c.app.MessageLog.empty());
+}
+
+struct EscCase {
+  bool mouse;
+  bool onButton;
+};
+
+void PrintTo(const EscCase& p, std::ostream* os) { *os << (p.mouse ? "mouse" : "keyboard") << (p.onButton ? " on a button" : " on a cell"); }
+
+class Esc : public testing::TestWithParam<EscCase> {};
+
+TEST_P(Esc, SavesAndEnds) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, GetParam().mouse, {vtest::Record(2015, 2, 12, '*', "Kept")});
+  if (GetParam().onButton) c.F().Command4.SetFocus();
+  std::filesystem::remove(c.CalDatPath());
+  c.Key(rt::KeyEscape);
+  EXPECT_TRUE(c.app.Ended());
+  EXPECT_EQ(vtest::ReadFile(c.CalDatPath()), vtest::CalDat({vtest::Record(2015, 2, 12, '*', "Kept")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, Esc,
+                         testing::Values(EscCase{false, false}, EscCase{true, false}, EscCase{false, true}));
+
+TEST(Quit, PageKeysWorkOnAButton) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, true);
+  c.F().Command1.SetFocus();
+  c.Key(rt::KeyPageDown);
+  EXPECT_EQ(c.v.CurMonth, 3);
+  EXPECT_FALSE(c.app.Ended());
+}
+
+// CAL.DAT as a directory cannot be replaced: every save fails.
+TEST(Quit, FailedSaveReportsAndKeepsRunningOnce) {
+  vtest::Calendar c;
+  std::filesystem::create_directory(c.CalDatPath());
+  c.Start({2015, 2, 10}, true);
+  c.Click(QuitRow, ButtonCol);
+  EXPECT_FALSE(c.app.Ended());
+  EXPECT_EQ(c.app.MessageLog, std::vector<std::string>{"Path/File access error"});
+  c.Key(rt::KeyEscape);
+  EXPECT_TRUE(c.app.Ended());
+  EXPECT_EQ(c.app.MessageLog, (std::vector<std::string>{"Path/File access error", "Path/File access error"}));
+  EXPECT_TRUE(std::filesystem::is_directory(c.CalDatPath()));
+}
+
+TEST(Quit, AfterAFailedSaveTheNextQuitCanSucceed) {
+  vtest::Calendar c;
+  std::filesystem::create_directory(c.CalDatPath());
+  c.Start({2015, 2, 10}, true);
+  std::string added = vtest::Record(2015, 2, 20, '*', "Saved later");
+  c.v.NoteTable.push_back(added);
+  c.v.NoteIndex.push_back(notes::KeyToDate(added));
+  c.v.NoteCount += 1;
+  c.Click(QuitRow, ButtonCol);
+  ASSERT_FALSE(c.app.Ended());
+  std::filesystem::remove(c.CalDatPath());
+  c.Click(QuitRow, ButtonCol);
+  EXPECT_TRUE(c.app.Ended());
+  EXPECT_EQ(vtest::ReadFile(c.CalDatPath()), vtest::CalDat({added}));
+}
+
+TEST(EndHook, HangupSavesAndEnds) {
+  vtest::Calendar c;
+  c.Start({2015, 2, 10}, true);
+  std::string added = vtest::Record(2015, 2, 20, '*', "Hangup");
+  c.v.NoteTable.push_back(added);
+  c.v.NoteIndex.push_back(notes::KeyToDate(added));
+  c.v.NoteCount += 1;
+  c.screen.Hangup();
+  c.app.Pump();
+  EXPECT_TRUE(c.app.Ended());
+  EXPECT_EQ(vtest::ReadFile(c.CalDatPath()), vtest::CalDat({added}));
+}
+
+TEST(EndHook, HangupEndsEvenWhenTheSaveFails) {
+  vtest::Calendar c;
+  std::filesystem::create_directory(c.CalDatPath());
+  c.Start({2015, 2, 10}, true);
+  c.screen.Hangup();
+  c.app.Pump();
+  EXPECT_TRUE(c.app.Ended());
+  EXPECT_TRUE(std::filesystem::is_directory(c.CalDatPath()));
+}
+
+}  // namespace

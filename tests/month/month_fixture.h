@@ -1,0 +1,190 @@
+// A calendar on the headless screen for tests: a temporary program directory,
+// a fixed date, a recording printer and shell, and readers that give back the
+// screen as rows of text and of colours.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/dates.h"
+#include "month/month.h"
+#include "notes/notes.h"
+#include "program/startup.h"
+#include "program/vesta.h"
+#include "runtime/app.h"
+#include "runtime/headless.h"
+#include "runtime/printer.h"
+#include "runtime/shell.h"
+
+namespace vtest {
+
+// A fresh directory under the system's temporary directory, removed at the end.
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vesta-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string str() const { return path.string(); }
+};
+
+// A note record as CAL.DAT holds it: key, flag, text.
+inline std::string Record(int year, int month, int day, char flag, const std::string& text) {
+  return notes::NoteKey(core::DateSerial(year, month, day)) + flag + text;
+}
+// The bytes of CAL.DAT for these records.
+inline std::string CalDat(const std::vector<std::string>& records) {
+  std::string bytes;
+  for (const std::string& r : records) bytes += r + notes::NoteSeparator;
+  return bytes;
+}
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+inline void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Screen places of the grid: the inside of Frame1 is rows 3-22, columns 1-70;
+// day cell k has its top-left corner at row 3 + 4 * ((k - 1) / 7), column
+// 2 + 10 * ((k - 1) % 7).
+inline constexpr int GridTop = 3;
+inline constexpr int GridLeft = 1;
+inline constexpr int GridCols = 70;
+inline int CellRow(int k) { return GridTop + 4 * ((k - 1) / 7); }
+inline int CellCol(int k) { return 2 + 10 * ((k - 1) % 7); }
+
+// One screen row of the grid's inside built from the seven cells' lines: a
+// blank column, then each cell's line padded to its 10 columns (the Saturday
+// cell shows 9 of them).
+inline std::string Week(std::vector<std::string> cells) {
+  std::string row = " ";
+  cells.resize(7);
+  for (std::string& c : cells) {
+    c.resize(10, ' ');
+    row += c;
+  }
+  return row.substr(0, GridCols);
+}
+
+struct Calendar {
+  TempDir dir;
+  rt::Headless screen;
+  rt::RecordingPrinter printer;
+  rt::RecordingShell shell;
+  rt::App app{screen, printer, shell};
+  std::unique_ptr<Vesta> vp = std::make_unique<Vesta>(app);
+  Vesta& v = *vp;
+
+  std::filesystem::path CalDatPath() const { return dir.path / "CAL.DAT"; }
+
+  // Starts the program on `today`; `mouse` is what the terminal reports.
+  void Start(core::CivilDate today, bool mouse) {
+    screen.Pointer = mouse;
+    v.clock = core::FixedClock(today);
+    Startup(v, dir.str());
+    app.Pump();
+  }
+  void Start(core::CivilDate today, bool mouse, const std::vector<std::string>& records) {
+    WriteFile(CalDatPath(), CalDat(records));
+    Start(today, mouse);
+  }
+  void Key(int code) {
+    screen.Key(code);
+    app.Pump();
+  }
+  void Click(int row, int col) {
+    screen.Click(row, col);
+    app.Pump();
+  }
+  void ClickCell(int k) { Click(CellRow(k), CellCol(k)); }
+
+  forms::TForm1& F() { return *v.Form1; }
+
+  // The grid's inside, one string per screen row 3-22.
+  std::vector<std::string> Grid() const {
+    std::vector<std::string> rows;
+    for (int r = GridTop; r < GridTop + 20; ++r) rows.push_back(screen.Row(r).substr(GridLeft, GridCols));
+    return rows;
+  }
+  // The four lines of a week row (1-5) of the grid.
+  std::vector<std::string> WeekLines(int week) const {
+    std::vector<std::string> rows = Grid();
+    return {rows.begin() + 4 * (week - 1), rows.begin() + 4 * week};
+  }
+  // Foreground colours of a screen row's columns [from, from + n): a hex digit
+  // for each printed character, "." for a blank.
+  std::string Fg(int row, int from = GridLeft, int n = GridCols) const {
+    std::string s;
+    for (int c = from; c < from + n; ++c) {
+      rt::Cell cell = screen.At(row, c);
+      s += cell.Ch == ' ' ? '.' : "0123456789ABCDEF"[cell.Fg & 15];
+    }
+    return s;
+  }
+  // Background colours of a screen row's columns, a hex digit each.
+  std::string Bg(int row, int from = GridLeft, int n = GridCols) const {
+    std::string s;
+    for (int c = from; c < from + n; ++c) s += "0123456789ABCDEF"[screen.At(row, c).Bg & 15];
+    return s;
+  }
+  // The four lines of day cell k as the screen shows them (the Saturday
+  // cell's last column lies on the frame's line and is left out).
+  std::vector<std::string> CellLines(int k) const {
+    std::vector<std::string> lines;
+    int width = k % 7 == 0 ? 9 : 10;
+    for (int r = 0; r < 4; ++r) lines.push_back(screen.Row(CellRow(k) + r).substr(CellCol(k), width));
+    return lines;
+  }
+  std::vector<std::string> CellFg(int k) const {
+    std::vector<std::string> lines;
+    int width = k % 7 == 0 ? 9 : 10;
+    for (int r = 0; r < 4; ++r) lines.push_back(Fg(CellRow(k) + r, CellCol(k), width));
+    return lines;
+  }
+  // The whole screen, one line per row: text, then foreground and background
+  // digits, so that a difference shows where it is.
+  std::vector<std::string> Dump() const {
+    std::vector<std::string> rows;
+    for (int r = 0; r < rt::ScreenRows; ++r) {
+      std::string fg, bg;
+      for (int col = 0; col < rt::ScreenCols; ++col) {
+        fg += "0123456789ABCDEF"[screen.At(r, col).Fg & 15];
+        bg += "0123456789ABCDEF"[screen.At(r, col).Bg & 15];
+      }
+      rows.push_back(screen.Row(r) + "|" + fg + "|" + bg);
+    }
+    return rows;
+  }
+  // The day cell that has the keyboard focus, 0 for none.
+  int FocusedCell() const {
+    rt::Control* c = app.Focused();
+    if (!c || c->Name != "Picture1") return 0;
+    return c->Index;
+  }
+  // The cells, 1-35, whose background is bright white.
+  std::vector<int> HighlightedCells() {
+    std::vector<int> cells;
+    for (int k = 1; k <= 35; ++k)
+      if (F().Picture1[k].BackColor == rt::BrightWhite) cells.push_back(k);
+    return cells;
+  }
+};
+
+}  // namespace vtest

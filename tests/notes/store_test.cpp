@@ -1,0 +1,273 @@
+// Load and Save against real files in a temporary program directory.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "notes/notes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSep(1, notes::NoteSeparator);
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::vector<std::string> Records(const core::Calendar& c) {
+  return std::vector<std::string>(c.NoteTable.begin(), c.NoteTable.end());
+}
+
+void SetRecords(core::Calendar& c, const std::vector<std::string>& records) {
+  c.NoteTable.clear();
+  c.NoteIndex.clear();
+  for (const std::string& r : records) {
+    c.NoteTable.push_back(r);
+    c.NoteIndex.push_back(notes::KeyToDate(r));
+  }
+  c.NoteCount = static_cast<int>(records.size());
+}
+
+class Store : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "vesta-notes-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    cal_.ProgramDir = dir_.string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  fs::path CalDat() const { return dir_ / "CAL.DAT"; }
+  // Every name in the program directory: a failed save leaves no temporary file.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+  core::Calendar cal_;
+};
+
+TEST_F(Store, MissingFileLoadsNoNotes) {
+  SetRecords(cal_, {"33000*stale"});
+  notes::Load(cal_);
+  EXPECT_EQ(cal_.NoteCount, 0);
+  EXPECT_EQ(cal_.NoteTable.size(), 0u);
+  EXPECT_EQ(cal_.NoteIndex.size(), 0u);
+}
+
+TEST_F(Store, EmptyFileAndFileWithoutSeparatorLoadNoNotes) {
+  for (const std::string bytes : {"", "33000*Dentist"}) {
+    WriteFile(CalDat(), bytes);
+    notes::Load(cal_);
+    EXPECT_EQ(cal_.NoteCount, 0) << bytes;
+  }
+}
+
+TEST_F(Store, DirectoryNamedCalDatLoadsNoNotes) {
+  fs::create_directory(CalDat());
+  notes::Load(cal_);
+  EXPECT_EQ(cal_.NoteCount, 0);
+}
+
+TEST_F(Store, LoadReadsTheWholeFileInBinary) {
+  // A long file, with a byte 26 early on: every record is kept.
+  std::vector<std::string> records;
+  std::string bytes;
+  for (int i = 0; i < 1500; ++i) {
+    std::string r = notes::NoteKey(33000 + i) + "*note " + std::to_string(i) + " \x1A\r\n-----";
+    records.push_back(r);
+    bytes += r + kSep;
+  }
+  ASSERT_GT(bytes.size(), 30000u);
+  WriteFile(CalDat(), bytes);
+  notes::Load(cal_);
+  EXPECT_EQ(Records(cal_), records);
+  EXPECT_EQ(cal_.NoteCount, 1500);
+  ASSERT_EQ(cal_.NoteIndex.size(), 1500u);
+  EXPECT_EQ(cal_.NoteIndex[1], (core::NoteDate{5, 7, 1990}));
+  EXPECT_EQ(cal_.NoteIndex[1500], (core::NoteDate{6, 14, 1994}));
+}
+
+TEST_F(Store, SaveWritesTheFileByteForByte) {
+  SetRecords(cal_, {"33000*Dentist", "33001*", "E3688@first day", "", "34700 a\r\nb"});
+  const notes::SaveResult r = notes::Save(cal_);
+  EXPECT_TRUE(r.Ok);
+  EXPECT_EQ(r.Error, 0);
+  EXPECT_EQ(ReadFile(CalDat()), "33000*Dentist" + kSep + "E3688@first day" + kSep + "34700 a\r\nb" + kSep);
+  EXPECT_EQ(Names(), std::vector<std::string>{"CAL.DAT"});
+
+  core::Calendar back;
+  back.ProgramDir = cal_.ProgramDir;
+  notes::Load(back);
+  EXPECT_EQ(Records(back), (std::vector<std::string>{"33000*Dentist", "E3688@first day", "34700 a\r\nb"}));
+}
+
+TEST_F(Store, SaveWithNoNotesLeavesAnEmptyFile) {
+  WriteFile(CalDat(), "33000*old" + kSep);
+  EXPECT_TRUE(notes::Save(cal_).Ok);
+  EXPECT_TRUE(fs::exists(CalDat()));
+  EXPECT_EQ(fs::file_size(CalDat()), 0u);
+}
+
+TEST_F(Store, SaveKeepsThePermissionBits) {
+  for (fs::perms mode : {fs::perms(0640), fs::perms(0600), fs::perms(0604)}) {
+    WriteFile(CalDat(), "33000*old" + kSep);
+    fs::permissions(CalDat(), mode);
+    SetRecords(cal_, {"33000*new"});
+    ASSERT_TRUE(notes::Save(cal_).Ok);
+    EXPECT_EQ(fs::status(CalDat()).permissions(), mode);
+    EXPECT_EQ(ReadFile(CalDat()), "33000*new" + kSep);
+  }
+}
+
+TEST_F(Store, NewFileGetsTheUsualPermissions) {
+  const mode_t old = ::umask(022);
+  SetRecords(cal_, {"33000*new"});
+  const bool ok = notes::Save(cal_).Ok;
+  ::umask(old);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(fs::status(CalDat()).permissions(), fs::perms(0644));
+}
+
+TEST_F(Store, SaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
+  fs::create_directory(dir_ / "data");
+  WriteFile(dir_ / "data" / "notes.dat", "33000*old" + kSep);
+  fs::create_symlink("data/notes.dat", CalDat());  // relative to the link's directory
+  SetRecords(cal_, {"33000*new"});
+  ASSERT_TRUE(notes::Save(cal_).Ok);
+  EXPECT_TRUE(fs::is_symlink(CalDat()));
+  EXPECT_EQ(fs::read_symlink(CalDat()), "data/notes.dat");
+  EXPECT_EQ(ReadFile(dir_ / "data" / "notes.dat"), "33000*new" + kSep);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"CAL.DAT", "data"}));
+}
+
+TEST_F(Store, SaveThroughAChainOfLinksAndADanglingOne) {
+  fs::create_symlink(dir_ / "second", CalDat());
+  fs::create_symlink("third.dat", dir_ / "second");
+  SetRecords(cal_, {"33000*new"});
+  ASSERT_TRUE(notes::Save(cal_).Ok);  // third.dat does not exist yet: it is created
+  EXPECT_TRUE(fs::is_symlink(CalDat()));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "second"));
+  EXPECT_EQ(ReadFile(dir_ / "third.dat"), "33000*new" + kSep);
+}
+
+TEST_F(Store, LinkLoopFails) {
+  fs::create_symlink(dir_ / "loop", CalDat());
+  fs::create_symlink(CalDat(), dir_ / "loop");
+  SetRecords(cal_, {"33000*new"});
+  const notes::SaveResult r = notes::Save(cal_);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Error, 75);
+}
+
+TEST_F(Store, SaveIntoAMissingDirectoryIsPathNotFound) {
+  cal_.ProgramDir = (dir_ / "gone").string();
+  SetRecords(cal_, {"33000*new"});
+  const notes::SaveResult r = notes::Save(cal_);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Error, 76);
+  EXPECT_EQ(Names(), std::vector<std::string>{});
+}
+
+TEST_F(Store, SaveUnderARegularFileIsPathNotFound) {
+  WriteFile(dir_ / "plain", "x");
+  cal_.ProgramDir = (dir_ / "plain").string();
+  SetRecords(cal_, {"33000*new"});
+  const notes::SaveResult r = notes::Save(cal_);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Error, 76);
+  EXPECT_EQ(ReadFile(dir_ / "plain"), "x");
+}
+
+TEST_F(Store, DirectoryNamedCalDatIsNotReplaced) {
+  fs::create_directory(CalDat());
+  WriteFile(CalDat() / "inside", "kept");
+  SetRecords(cal_, {"33000*new"});
+  const notes::SaveResult r = notes::Save(cal_);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Error, 75);
+  EXPECT_EQ(ReadFile(CalDat() / "inside"), "kept");
+  EXPECT_EQ(Names(), std::vector<std::string>{"CAL.DAT"});
+}
+
+// Root may write into any directory, so this case can only be shown to others.
+TEST_F(Store, ReadOnlyDirectoryIsPermissionDeniedAndKeepsTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  WriteFile(CalDat(), "33000*old" + kSep);
+  fs::permissions(dir_, fs::perms(0555));
+  SetRecords(cal_, {"33000*new"});
+  const notes::SaveResult r = notes::Save(cal_);
+  fs::permissions(dir_, fs::perms(0755));
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Error, 70);
+  EXPECT_EQ(ReadFile(CalDat()), "33000*old" + kSep);
+  EXPECT_EQ(Names(), std::vector<std::string>{"CAL.DAT"});
+}
+
+// A file-size limit makes the write fail part way, as a full disk does, for
+// root too.
+TEST_F(Store, FailedWriteKeepsTheOldFileAndRemovesTheTemporaryOne) {
+  const std::string old = "33000*old" + kSep;
+  WriteFile(CalDat(), old);
+  std::vector<std::string> records;
+  for (int i = 0; i < 200; ++i) records.push_back("33000*" + std::string(100, 'x'));
+  SetRecords(cal_, records);
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  auto* const previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const notes::SaveResult r = notes::Save(cal_);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Error, 61);
+  EXPECT_EQ(ReadFile(CalDat()), old);
+  EXPECT_EQ(Names(), std::vector<std::string>{"CAL.DAT"});
+}
+
+TEST_F(Store, ManyRecordsSurviveSaveAndLoad) {
+  std::vector<std::string> records;
+  for (int i = 0; i < 3000; ++i) {
+    records.push_back(notes::NoteKey(core::MinSerial + i * 39) + (i % 2 ? "@" : "*") + "text " +
+                      std::to_string(i));
+  }
+  SetRecords(cal_, records);
+  ASSERT_TRUE(notes::Save(cal_).Ok);
+  core::Calendar back;
+  back.ProgramDir = cal_.ProgramDir;
+  notes::Load(back);
+  EXPECT_EQ(Records(back), records);
+  EXPECT_EQ(back.NoteCount, 3000);
+  EXPECT_EQ(back.NoteIndex.size(), 3000u);
+}
+
+}  // namespace
