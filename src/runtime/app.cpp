@@ -401,13 +401,12 @@ struct App::Impl {
     Canvas cv(g, b.rect, screen);
     cv.FillRect(0, 0, b.rect.Rows, b.rect.Cols, ' ', Black, LightGrey);
     DrawBox(cv, 0, 0, b.rect.Rows, b.rect.Cols, Line::Double, Black, LightGrey);
-    int width = b.rect.Cols - 6;
+    // The lines as one left-aligned block, centred in the box.
+    int width = b.rect.Cols - 6, block = 0;
     int textRows = b.rect.Rows - 7;
-    for (int i = 0; i < textRows; ++i) {
-      const std::string& l = b.lines[static_cast<std::size_t>(i)];
-      int col = 3 + (width - static_cast<int>(l.size())) / 2;
-      cv.Text(2 + i, col, l, Black, LightGrey);
-    }
+    for (const std::string& l : b.lines) block = std::max(block, static_cast<int>(l.size()));
+    for (int i = 0; i < textRows; ++i)
+      cv.Text(2 + i, 3 + (width - block) / 2, b.lines[static_cast<std::size_t>(i)], Black, LightGrey);
     Canvas bc(g, b.button, screen);
     int fg = b.pressed ? LightGrey : Black, bg = b.pressed ? Black : LightGrey;
     bc.FillRect(1, 1, 1, 6, ' ', fg, bg);

@@ -14,13 +14,17 @@ void Headless::Type(std::string_view pcText) {
     auto c = static_cast<std::uint8_t>(ch);
     Event ev;
     ev.kind = Event::Kind::Key;
-    // The control characters that are keys as well carry their key code.
-    int code = 0;
+    // As a keyboard sends it: the key's code (and Shift for a capital) with
+    // the character, or the character alone where no key of ours has it.
+    int code = 0, shift = 0;
+    if (c >= 'a' && c <= 'z') code = c - 32;
+    if (c >= 'A' && c <= 'Z') code = c, shift = ShiftMask;
+    if ((c >= '0' && c <= '9') || c == ' ') code = c;
     if (c == '\r') code = KeyReturn;
     if (c == '\t') code = KeyTab;
     if (c == '\b') code = KeyBack;
     if (c == 27) code = KeyEscape;
-    ev.key = KeyEvent{code, 0, c};
+    ev.key = KeyEvent{code, shift, c};
     script_.push_back({ev, 0});
   }
 }

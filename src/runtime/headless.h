@@ -14,7 +14,10 @@ class Headless : public Backend {
  public:
   // Script (consumed by the loop in order).
   void Key(int code, int shift = 0);           // a key (Enter, F1, Left ...)
-  void Type(std::string_view pcText);          // characters, one KeyPress each (CR for Enter)
+  // Characters, one key event each as the terminal sends them: a letter, digit
+  // or blank with its key code (capitals with Shift), CR as Enter, Tab, BS and
+  // Esc as their keys; any other byte as a character alone.
+  void Type(std::string_view pcText);
   void Click(int row, int col, int button = 1);     // press + release at a screen cell
   void DblClick(int row, int col);
   void Mouse(MouseEvent ev);

@@ -1,6 +1,96 @@
-// Placeholder until the year view lands.
+// The half-year forms' handlers: switching halves, stepping the year by one
+// or ten, Exit (also Esc on any button), and a press on a pane that opens its
+// month in the month view.
 #include "year/year.h"
 
-void FillYearView(Vesta& v) { v.SkipYearFill = 0; }
-void WireForm3(Vesta&, forms::TForm3&) {}
-void WireForm4(Vesta&, forms::TForm4&) {}
+#include "core/dates.h"
+#include "core/holidays.h"
+#include "month/month.h"
+
+namespace {
+
+// Back to the month view; a changed year shows there (January of it with a
+// mouse, where the keyboard highlight has no meaning).
+void ExitYearView(Vesta& v, forms::TYearForm& f) {
+  f.Hide();
+  if (v.YearChanged == 1) {
+    if (v.MousePresent == 1) v.CurMonth = 1;
+    core::SetMovableHolidays(v);
+    v.HoldFocus = 0;
+    DrawMonth(v);
+  }
+  if (TodayInShownMonth(v)) return;
+  if (v.MousePresent == 1) return;
+  // Parking redraws only the contents; without the full redraw of a year
+  // change the cell highlighted before would stay bright beside cell 18.
+  if (v.YearChanged != 1)
+    for (int i = 1; i <= 42; ++i) v.Form1->Picture1[i].BackColor = rt::LightGrey;
+  ParkHighlight(v);
+}
+
+// The date functions stop at 1753 and 2078, so a step past either end is refused.
+void StepYear(Vesta& v, int step) {
+  const int year = v.CurYear + step;
+  if (year < core::MinYear || year > core::MaxYear) {
+    v.app.MsgBox(RangeMessage);
+    return;
+  }
+  v.YearChanged = 1;
+  v.CurYear = year;
+  v.SkipYearFill = 0;
+  FillYearView(v);
+}
+
+// The pane under a press at column x, row y of the form; the lower row of
+// panes begins below row 12, so their top two lines still open the pane above.
+int SlotAt(double x, double y) {
+  const int column = x < 27 ? 1 : x < 54 ? 2 : 3;
+  return y > 12 ? column + 3 : column;
+}
+
+void OpenMonthAt(Vesta& v, forms::TYearForm& f, int firstMonth, double x, double y) {
+  v.CurMonth = firstMonth - 1 + SlotAt(x, y);
+  core::SetMovableHolidays(v);
+  v.HoldFocus = 0;
+  DrawMonth(v);
+  f.Hide();
+}
+
+// What both halves share; `other` is the half that Command1 switches to.
+void WireYearForm(Vesta& v, forms::TYearForm& f, int firstMonth,
+                  rt::FormSlot<forms::TYearForm>& other) {
+  f.Command1.Click = [&f, &other] {
+    other->Show();
+    f.Hide();
+  };
+  f.Command2.Click = [&v, &f] { ExitYearView(v, f); };
+  f.Command3.Click = [&v] { StepYear(v, +1); };
+  f.Command4.Click = [&v] { StepYear(v, -1); };
+  f.Command5.Click = [&v] { StepYear(v, +10); };
+  f.Command6.Click = [&v] { StepYear(v, -10); };
+
+  auto keys = [&v, &f](int& keyCode, int) {
+    if (keyCode != rt::KeyEscape) return;
+    keyCode = 0;
+    ExitYearView(v, f);
+  };
+  for (rt::CommandButton* b : {&f.Command1, &f.Command2, &f.Command3, &f.Command4, &f.Command5,
+                               &f.Command6})
+    b->KeyDown = keys;
+
+  f.MouseDown = [&v, &f, firstMonth](int, int, double x, double y) {
+    OpenMonthAt(v, f, firstMonth, x, y);
+  };
+}
+
+}  // namespace
+
+void WireForm3(Vesta& v, forms::TForm3& f) {
+  WireYearForm(v, f, 1, v.Form4);
+  f.Load = [&v] {
+    v.SkipYearFill = 0;
+    FillYearView(v);
+  };
+}
+
+void WireForm4(Vesta& v, forms::TForm4& f) { WireYearForm(v, f, 7, v.Form3); }

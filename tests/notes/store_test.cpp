@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -216,12 +218,28 @@ TEST_F(Store, DirectoryNamedCalDatIsNotReplaced) {
 }
 
 // Root may write into any directory, so this case can only be shown to others.
+// Root writes into read-only directories, so as root the save runs in a child
+// that has given up its privileges.
+notes::SaveResult SaveUnprivileged(const core::Calendar& cal) {
+  if (::geteuid() != 0) return notes::Save(cal);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(255);
+    const notes::SaveResult r = notes::Save(cal);
+    ::_exit(r.Ok ? 0 : r.Error);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return {false, -1};
+  const int code = WEXITSTATUS(status);
+  return code == 0 ? notes::SaveResult{true, 0} : notes::SaveResult{false, code};
+}
+
 TEST_F(Store, ReadOnlyDirectoryIsPermissionDeniedAndKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   WriteFile(CalDat(), "33000*old" + kSep);
   fs::permissions(dir_, fs::perms(0555));
   SetRecords(cal_, {"33000*new"});
-  const notes::SaveResult r = notes::Save(cal_);
+  const notes::SaveResult r = SaveUnprivileged(cal_);
   fs::permissions(dir_, fs::perms(0755));
   EXPECT_FALSE(r.Ok);
   EXPECT_EQ(r.Error, 70);

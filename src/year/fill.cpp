@@ -1,0 +1,85 @@
+// FillYearView: prints the twelve month panes of CurYear on the two
+// half-year forms, six to a form.
+#include <cmath>
+#include <string>
+
+#include "core/dates.h"
+#include "runtime/onebased.h"
+#include "year/year.h"
+
+namespace {
+
+// Where a pane's first line is printed on its form.
+struct PaneSlot {
+  int X, Y;
+};
+
+const rt::Array1<PaneSlot, 6>& PaneSlots() {
+  static const rt::Array1<PaneSlot, 6> slots = [] {
+    rt::Array1<PaneSlot, 6> s;
+    s[1] = {3, 1};
+    s[2] = {29, 1};
+    s[3] = {54, 1};
+    s[4] = {3, 11};
+    s[5] = {29, 11};
+    s[6] = {54, 11};
+    return s;
+  }();
+  return slots;
+}
+
+constexpr int PaneWidth = 19;
+
+// Nearest integer, halves to the even one (the default rounding mode).
+int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+void PrintPane(Vesta& v, rt::Form& form, int month, const PaneSlot& at) {
+  const core::DaySerial first = core::DateSerial(v.CurYear, month, 1);
+  form.Caption = core::Format(first, "yyyy");
+
+  form.CurrentX() = at.X;
+  form.CurrentY() = at.Y;
+  const std::string name = core::Format(first, "MMMM");
+  const int lead = RoundHalfEven((PaneWidth - static_cast<int>(name.size())) / 2.0);
+  form.Print(std::string(static_cast<std::size_t>(lead), ' '), false);
+  form.Print(name);
+
+  form.Print("");
+  form.CurrentX() = at.X;
+  form.Print("S  M  T  W  T  F  S");
+  form.CurrentX() = at.X;
+
+  const int weekday = core::Weekday(first);
+  int length = v.MonthLength[static_cast<std::size_t>(month)];
+  if (month == 2) length = core::IsLeapYear(v.CurYear) ? 29 : 28;
+
+  for (int w = 1; w < weekday; ++w) form.Print("   ", false);
+  int slot = weekday;
+  for (int d = 1; d <= length; ++d) {
+    const std::string digits = std::to_string(d);
+    form.Print(digits + (d < 10 ? "  " : " "), false);
+    if (slot == 7) {
+      form.Print("");
+      form.CurrentX() = at.X;
+      slot = 1;
+    } else {
+      ++slot;
+    }
+  }
+}
+
+}  // namespace
+
+void FillYearView(Vesta& v) {
+  if (v.SkipYearFill == 1) {
+    v.SkipYearFill = 0;
+    return;
+  }
+  forms::TForm3& first = *v.Form3;
+  forms::TForm4& second = *v.Form4;
+  first.Cls();
+  second.Cls();
+  const auto& slots = PaneSlots();
+  for (int s = 1; s <= 6; ++s) PrintPane(v, first, s, slots[static_cast<std::size_t>(s)]);
+  for (int s = 1; s <= 6; ++s) PrintPane(v, second, s + 6, slots[static_cast<std::size_t>(s)]);
+}

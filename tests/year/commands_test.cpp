@@ -1,0 +1,475 @@
+// The half-year forms' commands: year steps and their range, switching
+// halves, Exit and Esc, a press on a pane, and closing a form.
+#include <string>
+#include <vector>
+
+#include "year_fixture.h"
+
+namespace {
+
+using yeartest::RangeMessage;
+using yeartest::YearFixture;
+using Cells = std::vector<int>;
+
+// Today is Thursday 9 March 2000: the 1st is a Wednesday, so today is cell 12.
+constexpr core::CivilDate Today{2000, 3, 9};
+
+std::string Title(const std::string& text) { return std::string(30, ' ') + text; }
+
+forms::TYearForm& Half(Vesta& v, int form) { return form == 3 ? *v.Form3 : *v.Form4; }
+
+rt::CommandButton& Button(forms::TYearForm& f, int n) {
+  rt::CommandButton* b[] = {&f.Command1, &f.Command2, &f.Command3,
+                            &f.Command4, &f.Command5, &f.Command6};
+  return *b[n - 1];
+}
+
+// Opens the year view and brings the given half to the front.
+void ShowHalf(Vesta& v, int form) {
+  v.Form1->Command3.Click();
+  if (form == 4) v.Form3->Command1.Click();
+}
+
+// --- Next, Prev, Exit -------------------------------------------------------
+
+struct RoundTrip {
+  bool mouse;
+  int month;
+  const char* title;
+  Cells bright;
+};
+
+class NextPrevExit : public YearFixture, public ::testing::WithParamInterface<RoundTrip> {};
+
+// Without a mouse the user first moves the highlight off today; the redraw at
+// Exit puts it back there. With a mouse the month view goes to January.
+TEST_P(NextPrevExit, ShowsTheSameYearAgain) {
+  const RoundTrip& c = GetParam();
+  Start(Today, c.mouse);
+  if (!c.mouse) {
+    screen.Key(rt::KeyRight);
+    Pump();
+    ASSERT_EQ(cal.HighlightedCells(), (Cells{13}));
+  }
+  OpenYearView();
+  v.Form3->Command3.Click();
+  EXPECT_EQ(v.CurYear, 2001);
+  v.Form3->Command4.Click();
+  EXPECT_EQ(v.CurYear, 2000);
+  v.Form3->Command2.Click();
+
+  EXPECT_FALSE(v.Form3->IsShown());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+  EXPECT_EQ(v.CurMonth, c.month);
+  EXPECT_EQ(v.CurYear, 2000);
+  EXPECT_EQ(MonthTitle(), Title(c.title));
+  EXPECT_EQ(cal.HighlightedCells(), c.bright);
+  if (!c.mouse) EXPECT_EQ(cal.FocusedCell(), 12);
+}
+
+std::string NextPrevExitName(const ::testing::TestParamInfo<RoundTrip>& i) {
+  return std::string(i.param.mouse ? "Mouse" : "Keyboard");
+}
+
+INSTANTIATE_TEST_SUITE_P(Year, NextPrevExit,
+                         ::testing::Values(RoundTrip{false, 3, "March  2000", {12}},
+                                           RoundTrip{true, 1, "January  2000", {}}),
+                         NextPrevExitName);
+
+// --- Exit after a step ------------------------------------------------------
+
+struct AfterStep {
+  int form;
+  bool mouse;
+  int month;
+  const char* title;
+  Cells bright;
+};
+
+class ExitAfterStep : public YearFixture, public ::testing::WithParamInterface<AfterStep> {};
+
+// The month view lands in the new year with that year's movable holidays.
+TEST_P(ExitAfterStep, ShowsTheNewYear) {
+  const AfterStep& c = GetParam();
+  Start(Today, c.mouse);
+  ShowHalf(v, c.form);
+  forms::TYearForm& f = Half(v, c.form);
+  f.Command3.Click();
+  f.Command2.Click();
+
+  EXPECT_FALSE(f.IsShown());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+  EXPECT_EQ(v.CurMonth, c.month);
+  EXPECT_EQ(v.CurYear, 2001);
+  EXPECT_EQ(MonthTitle(), Title(c.title));
+  EXPECT_TRUE(HolidaysAreThoseOf(2001));
+  EXPECT_EQ(cal.HighlightedCells(), c.bright);
+  if (!c.mouse) EXPECT_EQ(cal.FocusedCell(), 18);
+}
+
+std::string ExitAfterStepName(const ::testing::TestParamInfo<AfterStep>& i) {
+  return "Form" + std::to_string(i.param.form) + (i.param.mouse ? "Mouse" : "Keyboard");
+}
+
+INSTANTIATE_TEST_SUITE_P(Year, ExitAfterStep,
+                         ::testing::Values(AfterStep{3, true, 1, "January  2001", {}},
+                                           AfterStep{4, true, 1, "January  2001", {}},
+                                           AfterStep{3, false, 3, "March  2001", {18}},
+                                           AfterStep{4, false, 3, "March  2001", {18}}),
+                         ExitAfterStepName);
+
+// --- Exit without a step ----------------------------------------------------
+
+TEST_F(YearFixture, ExitWithoutAStepChangesNothingWithAMouse) {
+  Start(Today, true);
+  v.Form1->Command4.Click();  // April 2000
+  const rt::Grid before = app.Compose();
+  OpenYearView();
+  v.Form3->Command1.Click();
+  v.Form4->Command2.Click();
+  EXPECT_FALSE(v.Form4->IsShown());
+  EXPECT_FALSE(v.Form3->IsShown());
+  EXPECT_EQ(v.CurMonth, 4);
+  EXPECT_EQ(v.CurYear, 2000);
+  EXPECT_EQ(v.YearChanged, 0);
+  EXPECT_TRUE(app.Compose() == before);
+}
+
+struct NoStep {
+  bool nextMonthFirst;  // leave the current month before opening the year view
+  int month;
+  Cells bright;         // after Exit
+};
+
+class ExitWithoutStepNoMouse : public YearFixture, public ::testing::WithParamInterface<NoStep> {};
+
+// In another month the highlight goes back to cell 18; in today's month it
+// stays where the user moved it.
+TEST_P(ExitWithoutStepNoMouse, ParksTheHighlightOutsideTodaysMonth) {
+  const NoStep& c = GetParam();
+  Start(Today, false);
+  if (c.nextMonthFirst) v.Form1->Command4.Click();
+  const int moved = c.nextMonthFirst ? 19 : 13;
+  screen.Key(rt::KeyRight);
+  Pump();
+  ASSERT_EQ(cal.HighlightedCells(), (Cells{moved}));
+  OpenYearView();
+  v.Form3->Command2.Click();
+  EXPECT_FALSE(v.Form3->IsShown());
+  EXPECT_EQ(v.CurMonth, c.month);
+  EXPECT_EQ(v.CurYear, 2000);
+  EXPECT_EQ(cal.HighlightedCells(), c.bright);
+  EXPECT_EQ(cal.FocusedCell(), c.bright.front());
+}
+
+std::string ExitWithoutStepNoMouseName(const ::testing::TestParamInfo<NoStep>& i) {
+  return std::string(i.param.nextMonthFirst ? "OtherMonth" : "TodaysMonth");
+}
+
+INSTANTIATE_TEST_SUITE_P(Year, ExitWithoutStepNoMouse,
+                         ::testing::Values(NoStep{true, 4, {18}}, NoStep{false, 3, {13}}),
+                         ExitWithoutStepNoMouseName);
+
+// --- Esc on the buttons ------------------------------------------------------
+
+struct EscCase {
+  int form;
+  int button;
+};
+
+class EscOnButton : public YearFixture, public ::testing::WithParamInterface<EscCase> {};
+
+TEST_P(EscOnButton, DoesWhatExitDoes) {
+  const EscCase& c = GetParam();
+  Start(Today, true);
+  ShowHalf(v, c.form);
+  forms::TYearForm& f = Half(v, c.form);
+  f.Command3.Click();
+  Button(f, c.button).SetFocus();
+  screen.Key(rt::KeyEscape);
+  Pump();
+  EXPECT_FALSE(v.Form3->IsShown());
+  EXPECT_FALSE(v.Form4->IsShown());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+  EXPECT_EQ(v.CurMonth, 1);
+  EXPECT_EQ(v.CurYear, 2001);
+  EXPECT_EQ(MonthTitle(), Title("January  2001"));
+}
+
+std::string EscOnButtonName(const ::testing::TestParamInfo<EscCase>& i) {
+  return "Form" + std::to_string(i.param.form) + "Command" + std::to_string(i.param.button);
+}
+
+INSTANTIATE_TEST_SUITE_P(Year, EscOnButton,
+                         ::testing::Values(EscCase{3, 1}, EscCase{3, 2}, EscCase{3, 3},
+                                           EscCase{3, 4}, EscCase{3, 5}, EscCase{3, 6},
+                                           EscCase{4, 1}, EscCase{4, 2}, EscCase{4, 3},
+                                           EscCase{4, 4}, EscCase{4, 5}, EscCase{4, 6}),
+                         EscOnButtonName);
+
+// Other keys stay the run time's: Enter clicks the focused button.
+TEST_F(YearFixture, EnterOnAStepButtonSteps) {
+  Start(Today, true);
+  OpenYearView();
+  v.Form3->Command5.SetFocus();
+  screen.Key(rt::KeyReturn);
+  Pump();
+  EXPECT_TRUE(v.Form3->IsShown());
+  EXPECT_EQ(v.CurYear, 2010);
+  EXPECT_EQ(v.Form3->Caption, "2010");
+  EXPECT_EQ(v.CurMonth, 3);
+}
+
+class OtherKeyOnButton : public YearFixture, public ::testing::WithParamInterface<int> {};
+
+// Keys that mean something in the month view do nothing here.
+TEST_P(OtherKeyOnButton, LeavesTheYearViewOpen) {
+  Start(Today, true);
+  OpenYearView();
+  v.Form3->Command3.Click();
+  v.Form3->Command4.SetFocus();
+  screen.Key(GetParam());
+  Pump();
+  EXPECT_TRUE(v.Form3->IsShown());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form3);
+  EXPECT_EQ(v.CurYear, 2001);
+  EXPECT_EQ(v.CurMonth, 3);
+}
+
+std::string OtherKeyOnButtonName(const ::testing::TestParamInfo<int>& i) {
+  return "Key" + std::to_string(i.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Year, OtherKeyOnButton,
+                         ::testing::Values(rt::KeyF1, rt::KeyPageDown, rt::KeyPageUp, 'Q'),
+                         OtherKeyOnButtonName);
+
+// --- Switching halves --------------------------------------------------------
+
+TEST_F(YearFixture, SwitchShowsTheOtherHalfOfTheSameYear) {
+  Start(Today, true);
+  OpenYearView();
+  v.Form3->Command1.Click();
+  EXPECT_TRUE(v.Form4->IsShown());
+  EXPECT_FALSE(v.Form3->IsShown());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form4);
+  v.Form4->Command6.Click();
+  EXPECT_EQ(v.Form4->Caption, "1990");
+  v.Form4->Command1.Click();
+  EXPECT_TRUE(v.Form3->IsShown());
+  EXPECT_FALSE(v.Form4->IsShown());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form3);
+  EXPECT_EQ(v.Form3->Caption, "1990");
+  EXPECT_EQ(ClientRow(*v.Form3, 1),
+            "         January                   February                  March");
+  EXPECT_EQ(v.CurYear, 1990);
+  EXPECT_EQ(v.CurMonth, 3);
+}
+
+// --- A press on a pane -------------------------------------------------------
+
+struct Press {
+  int form;
+  double x, y;
+  int month;
+  std::string title;  // row 0 of the month view
+};
+
+class PressOnPane : public YearFixture, public ::testing::WithParamInterface<Press> {};
+
+// After a step to 2001, so that the month opens with 2001's movable holidays.
+TEST_P(PressOnPane, OpensTheMonthUnderThePointer) {
+  const Press& c = GetParam();
+  Start(Today, true);
+  ShowHalf(v, c.form);
+  forms::TYearForm& f = Half(v, c.form);
+  f.Command3.Click();
+  f.MouseDown(1, 0, c.x, c.y);
+  EXPECT_FALSE(f.IsShown());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+  EXPECT_EQ(v.CurMonth, c.month);
+  EXPECT_EQ(v.CurYear, 2001);
+  EXPECT_EQ(MonthTitle(), c.title);
+  EXPECT_TRUE(HolidaysAreThoseOf(2001));
+}
+
+std::string At(int col, const char* text) {
+  return std::string(static_cast<std::size_t>(col), ' ') + text;
+}
+
+std::string PressOnPaneName(const ::testing::TestParamInfo<Press>& i) {
+  return "Form" + std::to_string(i.param.form) + "Month" + std::to_string(i.param.month) + "_" +
+         std::to_string(i.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Year, PressOnPane,
+    ::testing::Values(Press{3, 0, 0, 1, At(30, "January  2001")},
+                      Press{3, 26.9, 9, 1, At(30, "January  2001")},
+                      Press{3, 27, 5, 2, At(29, "February  2001")},
+                      Press{3, 53.5, 1, 2, At(29, "February  2001")},
+                      Press{3, 54, 0, 3, At(30, "March  2001")},
+                      Press{3, 77, 12, 3, At(30, "March  2001")},
+                      Press{3, 10, 12, 1, At(30, "January  2001")},
+                      Press{3, 10, 12.5, 4, At(30, "April  2001")},
+                      Press{3, 10, 13, 4, At(30, "April  2001")},
+                      Press{3, 27, 19, 5, At(32, "May  2001")},
+                      Press{3, 60, 22, 6, At(31, "June  2001")},
+                      Press{4, 27, 5, 8, At(30, "August  2001")},
+                      Press{4, 3, 12, 7, At(31, "July  2001")},
+                      Press{4, 40, 12, 8, At(30, "August  2001")},
+                      Press{4, 60, 12, 9, At(28, "September  2001")},
+                      Press{4, 0, 19, 10, At(30, "October  2001")},
+                      Press{4, 30, 15, 11, At(29, "November  2001")},
+                      Press{4, 54, 13, 12, At(29, "December  2001")}),
+                         PressOnPaneName);
+
+class OnEitherHalf : public YearFixture, public ::testing::WithParamInterface<int> {};
+
+// The same through the run time: a click at column 27, row 12 of the client
+// area opens the upper pane of the middle column.
+TEST_P(OnEitherHalf, ClickAtColumn27Row12OpensTheUpperMiddlePane) {
+  const int form = GetParam();
+  Start(Today, true);
+  ShowHalf(v, form);
+  forms::TYearForm& f = Half(v, form);
+  const auto client = f.ClientRect();
+  screen.Click(client.Top + 12, client.Left + 27);
+  Pump();
+  EXPECT_FALSE(f.IsShown());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+  EXPECT_EQ(v.CurMonth, form == 3 ? 2 : 8);
+  EXPECT_EQ(v.CurYear, 2000);
+}
+
+// A click on a button is the button's, not a press on the form.
+TEST_F(YearFixture, ClickOnAButtonOpensNoMonth) {
+  Start(Today, true);
+  OpenYearView();
+  const auto client = v.Form3->ClientRect();
+  screen.Click(client.Top + 21, client.Left + 56);  // Command3, "Next"
+  Pump();
+  EXPECT_TRUE(v.Form3->IsShown());
+  EXPECT_EQ(v.CurYear, 2001);
+  EXPECT_EQ(v.CurMonth, 3);
+}
+
+// --- The range of years -------------------------------------------------------
+
+struct Step {
+  int form;
+  int from;
+  int button;  // 3 Next, 4 Prev, 5 +10, 6 -10
+  int to;      // == from when refused
+};
+
+class YearRange : public YearFixture, public ::testing::WithParamInterface<Step> {};
+
+// A refused step changes nothing, so a later Exit leaves the month view alone.
+TEST_P(YearRange, StepsStayWithin1753To2078) {
+  const Step& c = GetParam();
+  const bool refused = c.to == c.from;
+  Start(Today, true);
+  v.CurYear = c.from;
+  DrawMonth(v);
+  ShowHalf(v, c.form);
+  forms::TYearForm& f = Half(v, c.form);
+  Button(f, c.button).Click();
+
+  EXPECT_EQ(v.CurYear, c.to);
+  EXPECT_EQ(f.Caption, std::to_string(c.to));
+  EXPECT_EQ(v.Form3->Caption, std::to_string(c.to));
+  EXPECT_EQ(v.YearChanged, refused ? 0 : 1);
+  EXPECT_EQ(app.MessageLog, refused ? std::vector<std::string>{RangeMessage}
+                                     : std::vector<std::string>{});
+  EXPECT_TRUE(f.IsShown());
+
+  f.Command2.Click();
+  EXPECT_EQ(v.CurMonth, refused ? 3 : 1);
+  EXPECT_EQ(v.CurYear, c.to);
+}
+
+std::string YearRangeName(const ::testing::TestParamInfo<Step>& i) {
+  return "Form" + std::to_string(i.param.form) + "From" + std::to_string(i.param.from) +
+         "Command" + std::to_string(i.param.button);
+}
+
+INSTANTIATE_TEST_SUITE_P(Year, YearRange,
+                         ::testing::Values(Step{3, 2078, 3, 2078}, Step{4, 2078, 3, 2078},
+                                           Step{3, 2069, 5, 2069}, Step{4, 2070, 5, 2070},
+                                           Step{3, 1762, 6, 1762}, Step{4, 1753, 6, 1753},
+                                           Step{3, 1753, 4, 1753}, Step{4, 1753, 4, 1753},
+                                           Step{3, 2077, 3, 2078}, Step{3, 2068, 5, 2078},
+                                           Step{4, 1763, 6, 1753}, Step{4, 1754, 4, 1753},
+                                           Step{3, 2078, 4, 2077}, Step{3, 1753, 3, 1754}),
+                         YearRangeName);
+
+// --- Closing and restoring a form ---------------------------------------------
+
+// Closing from the window menu unloads the form; the next Year command makes
+// it afresh and draws it for the year.
+TEST_P(OnEitherHalf, AClosedHalfIsMadeAgainByTheNextYearCommand) {
+  const int form = GetParam();
+  Start(Today, true);
+  ShowHalf(v, form);
+  Half(v, form).Command3.Click();
+  WindowMenu('C');
+  EXPECT_FALSE(form == 3 ? v.Form3.Loaded() : v.Form4.Loaded());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+
+  ShowHalf(v, form);
+  forms::TYearForm& f = Half(v, form);
+  EXPECT_TRUE(f.IsShown());
+  EXPECT_EQ(f.State, rt::WindowState::Maximized);
+  EXPECT_EQ(f.Caption, "2001");
+  EXPECT_EQ(ClientRow(f, 4),
+            form == 3
+                ? "      1  2  3  4  5  6                   1  2  3                  1  2  3"
+                : "   1  2  3  4  5  6  7                1  2  3  4                        1");
+  // Its buttons work as on the first opening.
+  f.Command3.Click();
+  EXPECT_EQ(v.CurYear, 2002);
+  f.Command2.Click();
+  EXPECT_FALSE(f.IsShown());
+  EXPECT_EQ(v.CurMonth, 1);
+  EXPECT_EQ(v.CurYear, 2002);
+}
+
+std::string OnEitherHalfName(const ::testing::TestParamInfo<int>& i) {
+  return "Form" + std::to_string(i.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Year, OnEitherHalf, ::testing::Values(3, 4),
+                         OnEitherHalfName);
+
+// Back at its designed size the form keeps its controls where they were (the
+// lower ones fall outside and are cut off); maximised again, nothing is lost.
+TEST_F(YearFixture, RestoringLeavesTheControlsInPlace) {
+  Start(Today, true);
+  OpenYearView();
+  forms::TYearForm& f = *v.Form3;
+  const auto before = ClientRows(f, 0, 22);
+  WindowMenu('R');
+  ASSERT_EQ(f.State, rt::WindowState::Normal);
+  const auto client = f.ClientRect();
+  EXPECT_EQ(client.Rows, 21);
+  EXPECT_EQ(client.Cols, 63);
+  EXPECT_EQ(ClientRow(f, 1), "         January                   February                  Ma");
+  struct Place {
+    rt::CommandButton* b;
+    int left, top;
+  };
+  for (const Place& p : {Place{&f.Command6, 9, 20}, Place{&f.Command4, 16, 20},
+                         Place{&f.Command1, 28, 20}, Place{&f.Command3, 54, 20},
+                         Place{&f.Command5, 61, 20}, Place{&f.Command2, 71, 20}}) {
+    SCOPED_TRACE(p.b->Caption);
+    EXPECT_EQ(p.b->Left, p.left);
+    EXPECT_EQ(p.b->Top, p.top);
+    EXPECT_EQ(p.b->Width, 6 + (p.b == &f.Command1 ? 14 : 0));
+  }
+  WindowMenu('X');
+  ASSERT_EQ(f.State, rt::WindowState::Maximized);
+  EXPECT_EQ(ClientRows(f, 0, 22), before);
+}
+
+}  // namespace
