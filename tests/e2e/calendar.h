@@ -28,6 +28,8 @@ std::string MonthName(int month);
 int DayCell(int year, int month, int day);
 int CellRow(int k);
 int CellCol(int k);
+// Columns of a cell on the screen: Saturday's last one is the frame's line.
+inline int CellWidth(int k) { return k % 7 == 0 ? 9 : 10; }
 // The screen column of a day's last digit.
 inline int DigitCol(int k) { return CellCol(k) + 4; }
 

@@ -22,14 +22,14 @@ std::vector<int> HighlightedCells(const std::vector<CellLine>& cells) {
 
 // The background of a whole day cell, one hex digit a screen cell, rows joined by "|".
 std::string CellBackground(const std::vector<CellLine>& cells, int k) {
-  int width = k % 7 == 0 ? 9 : 10;  // Saturday's last column is the frame's line
+  int width = CellWidth(k);
   std::string s;
   for (int r = 0; r < 4; ++r) s += Bgs(cells[static_cast<std::size_t>(CellRow(k) + r)], CellCol(k), width) + "|";
   return s;
 }
 
 std::string Solid(char digit, int k) {
-  std::string row(k % 7 == 0 ? 9 : 10, digit);
+  std::string row(static_cast<std::size_t>(CellWidth(k)), digit);
   return row + "|" + row + "|" + row + "|" + row + "|";
 }
 
