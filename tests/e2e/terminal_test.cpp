@@ -82,12 +82,19 @@ TEST_P(TerminalKind, MouseReportsAndTheKeyboardHighlight) {
 }
 
 // A click on Next with a mouse, PgDn without one (such a terminal sends no
-// mouse reports); then PgUp back and Esc, which ends the program.
+// mouse reports); then PgUp back and Esc, which ends the program and writes
+// CAL.DAT back as it was.
 TEST_P(TerminalKind, StepsAMonthAndBack) {
   const bool mouse = GetParam().mouse;
   Date today = Today();
+  const Date day{today.Year, today.Month, 12};
+  const std::string prepared = Record(day, '*', "Dentist 10am");
+  WriteFile(dir.File("CAL.DAT"), prepared);
   Tmux t(dir, MakeTerm());
   ASSERT_TRUE(WaitForMonth(t, today.Year, today.Month)) << t.ScreenText();
+  const int cell = DayCell(day.Year, day.Month, day.Day);
+  ASSERT_TRUE(t.WaitForText("Dentist")) << t.ScreenText();
+  EXPECT_EQ(Columns(t.Screen()[CellRow(cell) + 1], CellCol(cell), 8), "Dentist ");
   if (mouse)
     ASSERT_TRUE(t.ClickText("Next"));
   else
@@ -99,8 +106,11 @@ TEST_P(TerminalKind, StepsAMonthAndBack) {
   EXPECT_EQ(HighlightedCells(t.Cells()), mouse ? std::vector<int>{} : std::vector<int>{18});
   t.Keys("PageUp");
   ASSERT_TRUE(WaitForMonth(t, today.Year, today.Month)) << t.ScreenText();
+  EXPECT_EQ(Columns(t.Screen()[CellRow(cell) + 1], CellCol(cell), 8), "Dentist ");
   t.Escape();
   EXPECT_TRUE(t.WaitForExit());
+  // Quit writes the notes back as they were read.
+  EXPECT_EQ(ReadFile(dir.File("CAL.DAT")), prepared);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TerminalKind, testing::Values(Kind{"Mouse", true}, Kind{"NoMouse", false}),

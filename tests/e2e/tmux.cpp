@@ -327,6 +327,8 @@ std::vector<CellLine> Tmux::Cells() {
   return rows;
 }
 
+std::string Tmux::Picture() { return Run({"capture-pane", "-p", "-e", "-N", "-t", "t"}); }
+
 bool Tmux::WaitFor(const std::function<bool(const std::string&)>& pred, milliseconds timeout) {
   auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end) {
