@@ -162,15 +162,22 @@ void CountChangedCells(int& pgdn, int& move) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // bench_terminal [runs] [figures file: one "name value" a line, for bench/run.sh]
   int runs = argc > 1 ? std::atoi(argv[1]) : 7;
+  if (runs < 1) runs = 7;
   std::string terminfo = (fs::temp_directory_path() / ("vesta-bench-ti-" + std::to_string(getpid()))).string();
   fs::create_directories(terminfo);
-  // A terminal without a mouse shows the keyboard highlight.
-  std::string src = terminfo + "/nomouse.src";
-  std::string cmd = "infocmp -x tmux-256color | sed -e '1,/^tmux-256color/s/^tmux-256color|[^,]*,/vesta-nomouse|no mouse,/' "
-                    "-e 's/kmous=[^,]*,//; s/XM=[^,]*,//; s/xm=[^,]*,//' > " + src +
-                    " && tic -x -o " + terminfo + " " + src + " 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "tic failed; highlight figures are not measured\n");
+  // A terminal without a mouse shows the keyboard highlight. Its name has no
+  // "xterm" in it, which ncurses would take for mouse-capable.
+  {
+    std::ofstream src(terminfo + "/nomouse.src");
+    src << "vesta-nomouse|tmux without a mouse,\n\tkmous@, XM@, xm@,\n\tuse=tmux-256color,\n";
+  }
+  std::string cmd = "tic -x -o " + terminfo + " " + terminfo + "/nomouse.src 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) {
+    std::fprintf(stderr, "tic failed: no terminal entry to measure on\n");
+    return 1;
+  }
 
   std::vector<double> ms;
   std::vector<size_t> frame, pgdn, move;
@@ -189,7 +196,7 @@ int main(int argc, char** argv) {
 
   double perCell = pgdnCells ? static_cast<double>(Median(pgdn)) / pgdnCells : 0;
   double perMoveCell = moveCells ? static_cast<double>(Median(move)) / moveCells : 0;
-  std::printf("terminal figures (median of %d runs, 80 x 25 pty)\n", runs);
+  std::printf("terminal figures (median of %d runs, 80 x 25 pty, TERM=vesta-nomouse)\n", runs);
   std::printf("  first complete frame            %8.2f ms   (goal < 10 ms)\n", Median(ms));
   std::printf("  bytes for the first frame       %8zu\n", Median(frame));
   std::printf("  bytes for one PgDn              %8zu      cells changed %d, %.2f bytes/cell (goal < 3)\n",
@@ -197,5 +204,16 @@ int main(int argc, char** argv) {
   std::printf("  bytes for one highlight move    %8zu      cells changed %d, %.2f bytes/cell\n", Median(move),
               moveCells, perMoveCell);
   std::printf("  peak resident memory at start   %8ld kB\n", Median(rss));
+  if (argc > 2) {
+    std::ofstream out(argv[2]);
+    out << "runs " << runs << "\n"
+        << "first_frame_ms " << Median(ms) << "\n"
+        << "first_frame_bytes " << Median(frame) << "\n"
+        << "pgdn_bytes " << Median(pgdn) << "\n"
+        << "pgdn_cells " << pgdnCells << "\n"
+        << "move_bytes " << Median(move) << "\n"
+        << "move_cells " << moveCells << "\n"
+        << "peak_rss_kb " << Median(rss) << "\n";
+  }
   return 0;
 }
