@@ -693,8 +693,10 @@ void App::HideForm(Form& f) {
 }
 
 void App::UnloadForm(Form& f) {
+  if (f.unloaded_) return;
+  f.unloaded_ = true;  // first, so that the handler cannot unload it twice
+  if (f.Unloading) f.Unloading();
   HideForm(f);
-  f.unloaded_ = true;
 }
 
 void App::FormCreated(Form& f) { impl_->forms.push_back(&f); }

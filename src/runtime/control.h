@@ -84,6 +84,9 @@ class Control {
   // What an access key does (a button clicks, an option selects, a frame
   // focuses its first child...).
   virtual void OnAccessKey();
+  // A control that opens over its neighbours (a dropped-down list) is drawn
+  // after them and takes the mouse before them while this is true.
+  virtual bool OnTop() const { return false; }
   // A copy for a new control-array element.
   virtual std::unique_ptr<Control> Clone() const = 0;
 

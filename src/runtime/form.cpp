@@ -123,6 +123,7 @@ std::vector<Form::Placed> Form::Placement() const {
   };
   Canvas::Rect client = ClientRect();
   walk(walk, this, client, client.Intersect(screen));
+  std::stable_partition(out.begin(), out.end(), [](const Placed& p) { return !p.Ctl->OnTop(); });
   return out;
 }
 

@@ -29,7 +29,8 @@ class Form : public Control {
   bool MaxButton = false;
   WindowState State = WindowState::Normal;
 
-  std::function<void()> Load;  // runs once, when the form is first used
+  std::function<void()> Load;       // runs once, when the form is first used
+  std::function<void()> Unloading;  // runs when the form is unloaded (its window menu's Close)
 
   // Print surface of the client area.
   Surface Output;

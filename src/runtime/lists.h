@@ -45,6 +45,7 @@ class DriveList : public ListControl {
   // Open, the list hangs below the first row (Height grows while it is open),
   // so the run time should draw it over its neighbours.
   bool Dropped() const { return dropped_; }
+  bool OnTop() const override { return dropped_; }
   void Paint(Canvas& canvas, bool focused) const override;
   bool OnKey(const KeyEvent& key) override;
   void OnMouse(const MouseEvent& ev, int row, int col) override;

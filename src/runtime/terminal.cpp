@@ -162,7 +162,7 @@ class Terminal : public Backend {
   void StopSelf();             // Ctrl+Z
   void Take();                 // back into our modes after the terminal was given away
   void Give();                 // the reverse
-  cchar_t CellChar(const Cell& c) const;
+  cchar_t CellChar(const Cell& c, int& runFg) const;  // runFg: the text colour before it, or -1
   int PairFor(int cursesFg, int cursesBg) const;
   void Mouse(bool on);
   void Flush();
@@ -317,11 +317,13 @@ int Terminal::PairFor(int cursesFg, int cursesBg) const {
   return n;
 }
 
-cchar_t Terminal::CellChar(const Cell& c) const {
+cchar_t Terminal::CellChar(const Cell& c, int& runFg) const {
   wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(c.Ch)), 0};
   int fg = c.Fg & 15, bg = c.Bg & 15;
-  // A blank's colour does not show; a uniform one saves colour changes.
-  if (c.Ch == ' ' || c.Ch == 0 || c.Ch == 255) fg = LightGrey;
+  // A blank's text colour does not show: it takes the one before it, which
+  // spares a colour change.
+  if ((c.Ch == ' ' || c.Ch == 0 || c.Ch == 255) && runFg >= 0) fg = runFg;
+  runFg = fg;
   attr_t attr = A_NORMAL;
   int pair = 0;
   if (colours_ == 16) {
@@ -396,7 +398,9 @@ void Terminal::Draw() {
         }
         const int start = c;
         run.clear();
-        while (c < cols && !(shownValid_ && want_.At(r, c) == shown_.At(r, c))) run.push_back(CellChar(want_.At(r, c++)));
+        int runFg = -1;
+        while (c < cols && !(shownValid_ && want_.At(r, c) == shown_.At(r, c)))
+          run.push_back(CellChar(want_.At(r, c++), runFg));
         mvwadd_wchnstr(stdscr, r, start, run.data(), static_cast<int>(run.size()));
       }
     }

@@ -81,6 +81,17 @@ void WireYearForm(Vesta& v, forms::TYearForm& f, int firstMonth,
   f.MouseDown = [&v, &f, firstMonth](int, int, double x, double y) {
     OpenMonthAt(v, f, firstMonth, x, y);
   };
+
+  // Closing either half from its window menu leaves the year view as Exit
+  // does, so the month view never lags behind a changed year; both halves
+  // then start afresh from their layouts at the next Year command.
+  f.Unloading = [&v, &f, &other] {
+    if (forms::TYearForm* o = other.IfLoaded()) {
+      o->Unloading = nullptr;
+      o->Unload();
+    }
+    ExitYearView(v, f);
+  };
 }
 
 }  // namespace

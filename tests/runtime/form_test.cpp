@@ -473,3 +473,34 @@ TEST(Screen, ResizePresentsAgain) {
 
 }  // namespace
 }  // namespace rt::testing
+
+// A control that opens over its neighbours, as a dropped-down list does.
+class Overlay : public rt::PictureBox {
+ public:
+  bool Open = false;
+  bool OnTop() const override { return Open; }
+  std::unique_ptr<rt::Control> Clone() const override { return std::make_unique<Overlay>(*this); }
+};
+
+TEST(Form, ControlOpenOverItsNeighboursIsDrawnLastAndTakesTheClick) {
+  rt::testing::Harness h;
+  auto f = rt::testing::MakeForm(h.app, 0, 0, 10, 20);
+  auto& over = f->Add<Overlay>("Over");
+  over.Height = 3, over.Width = 10, over.BackColor = rt::Red;
+  auto& below = f->Add<rt::PictureBox>("Below");  // made later, so normally drawn over it
+  below.Top = 1, below.Height = 1, below.Width = 10, below.BackColor = rt::Green;
+  int overClicks = 0, belowClicks = 0;
+  over.Click = [&] { ++overClicks; };
+  below.Click = [&] { ++belowClicks; };
+  f->Show();
+
+  for (bool open : {true, false}) {
+    over.Open = open;
+    h.screen.Advance(1000);  // two separate clicks, not a double click
+    h.screen.Click(1, 2);
+    h.app.Pump();
+    EXPECT_EQ(h.screen.At(1, 2).Bg, open ? rt::Red : rt::Green) << "open " << open;
+    EXPECT_EQ(overClicks, 1);
+    EXPECT_EQ(belowClicks, open ? 0 : 1);
+  }
+}

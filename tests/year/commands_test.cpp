@@ -406,16 +406,20 @@ INSTANTIATE_TEST_SUITE_P(Year, YearRange,
 
 // --- Closing and restoring a form ---------------------------------------------
 
-// Closing from the window menu unloads the form; the next Year command makes
-// it afresh and draws it for the year.
+// Closing from the window menu unloads both halves and leaves as Exit does;
+// the next Year command makes them afresh and draws them for the year.
 TEST_P(OnEitherHalf, AClosedHalfIsMadeAgainByTheNextYearCommand) {
   const int form = GetParam();
   Start(Today, true);
   ShowHalf(v, form);
   Half(v, form).Command3.Click();
   WindowMenu('C');
-  EXPECT_FALSE(form == 3 ? v.Form3.Loaded() : v.Form4.Loaded());
+  EXPECT_FALSE(v.Form3.Loaded());
+  EXPECT_FALSE(v.Form4.Loaded());
   EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+  // The month view follows the year chosen before the close, as after Exit.
+  EXPECT_EQ(v.CurMonth, 1);
+  EXPECT_EQ(v.CurYear, 2001);
 
   ShowHalf(v, form);
   forms::TYearForm& f = Half(v, form);
