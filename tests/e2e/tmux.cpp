@@ -327,7 +327,15 @@ std::vector<CellLine> Tmux::Cells() {
   return rows;
 }
 
-std::string Tmux::Picture() { return Run({"capture-pane", "-p", "-e", "-N", "-t", "t"}); }
+std::string Tmux::Picture() {
+  std::string picture;
+  for (const CellLine& row : Cells()) {
+    std::string text;
+    for (const Cell& c : row) text += c.Ch;
+    picture += text + "|" + Fgs(row, 0, 80) + "|" + Bgs(row, 0, 80) + "\n";
+  }
+  return picture;
+}
 
 bool Tmux::WaitFor(const std::function<bool(const std::string&)>& pred, milliseconds timeout) {
   auto end = std::chrono::steady_clock::now() + timeout;

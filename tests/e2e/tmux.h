@@ -85,7 +85,9 @@ class Tmux {
   std::vector<std::string> Screen();  // 25 rows, trailing blanks cut
   std::string ScreenText();           // rows joined by \n
   std::vector<CellLine> Cells();       // 25 rows of 80 cells with colours
-  std::string Picture();               // text and colours as tmux sends them to a terminal
+  // What a person sees: each row's text, then its foreground colours (none
+  // for a blank, whose colour does not show) and its background colours.
+  std::string Picture();
   // Waits until pred(screen text) holds; false after the timeout.
   bool WaitFor(const std::function<bool(const std::string&)>& pred, milliseconds timeout = milliseconds(5000));
   bool WaitForText(const std::string& needle, milliseconds timeout = milliseconds(5000));
