@@ -196,7 +196,8 @@ std::string CompileNoMouseTerm(const std::string& dir) {
 
 Tmux::Tmux(const TempDir& dir, Term term, std::vector<std::string> env) {
   static std::atomic<int> counter{0};
-  socket_ = "vesta-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  // The server's socket lives in the test's directory and goes with it.
+  socket_ = dir.File(".tmux-" + std::to_string(counter++) + ".sock");
   program_ = dir.File("vesta");
   // Through a new name and a rename: a program already running from this
   // directory keeps its own file.
@@ -216,7 +217,7 @@ Tmux::Tmux(const TempDir& dir, Term term, std::vector<std::string> env) {
   for (auto& e : env) cmd += " '" + e + "'";
   cmd += " ./vesta";
   int st = 0;
-  Capture({"tmux", "-L", socket_, "-f", conf, "new-session", "-d", "-x", "80", "-y", "25", "-s", "t", "-c", dir.path,
+  Capture({"tmux", "-S", socket_, "-f", conf, "new-session", "-d", "-x", "80", "-y", "25", "-s", "t", "-c", dir.path,
            cmd},
           &st);
   if (st != 0) throw std::runtime_error("tmux new-session failed");
@@ -233,7 +234,7 @@ Tmux::~Tmux() {
 }
 
 std::string Tmux::Run(const std::vector<std::string>& args) {
-  std::vector<std::string> all = {"tmux", "-L", socket_};
+  std::vector<std::string> all = {"tmux", "-S", socket_};
   all.insert(all.end(), args.begin(), args.end());
   return Capture(all);
 }
