@@ -1,20 +1,82 @@
 #!/usr/bin/env bash
-# Runs every benchmark program of a build tree and prints its results.
+# Runs every benchmark program of a build tree, each figure the median of
+# several runs, and prints one table of the figures at the end.
 #   bash bench/run.sh <builddir>
 set -u
 dir=${1:?usage: bash bench/run.sh <builddir>}
+reps=${VESTA_BENCH_REPS:-5}
 shopt -s nullglob
+out=$(mktemp -d "${TMPDIR:-/tmp}/vesta-bench-XXXXXX")
+trap 'rm -rf "$out"' EXIT
 status=0
 found=0
 for prog in "$dir"/bench/bench_*; do
   [ -f "$prog" ] && [ -x "$prog" ] || continue
   found=1
-  echo "== $(basename "$prog")"
-  "$prog" || status=1
+  name=$(basename "$prog")
+  echo "== $name"
+  if [ "$name" = bench_terminal ]; then
+    "$prog" 7 "$out/terminal.txt" || status=1
+  else
+    "$prog" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+            --benchmark_out="$out/$name.csv" --benchmark_out_format=csv || status=1
+  fi
   echo
 done
 if [ "$found" = 0 ]; then
   echo "no bench_* programs in $dir/bench" >&2
   exit 1
 fi
+
+# "name value" lines: the terminal figures, then each benchmark's median CPU
+# and real time in microseconds.
+{
+  [ -f "$out/terminal.txt" ] && cat "$out/terminal.txt"
+  for csv in "$out"/*.csv; do
+    awk -F, '
+      /^"?name/ { header = 1; next }
+      header {
+        name = $1; gsub(/"/, "", name)
+        if (name !~ /_median$/) next
+        sub(/_median$/, "", name)
+        f = ($5 == "ns") ? 0.001 : ($5 == "ms") ? 1000 : ($5 == "s") ? 1000000 : 1
+        printf "%s.cpu_us %.3f\n%s.real_us %.3f\n", name, $4 * f, name, $3 * f
+      }' "$csv"
+  done
+} > "$out/figures.txt"
+
+awk -v reps="$reps" '
+  { v[$1] = $2 }
+  function has(k) { return (k in v) }
+  function row(what, value, goal, met) {
+    printf "  %-44s %-22s %s\n", what, value, goal == "" ? "" : goal (met == "" ? "" : (met ? "  met" : "  MISSED"))
+  }
+  END {
+    print ""
+    print "VESTA performance figures (medians; terminal runs: " (has("runs") ? v["runs"] : "?") ", benchmark repetitions: " reps ")"
+    printf "  %-44s %-22s %s\n", "figure", "value", "goal"
+    if (has("first_frame_ms")) {
+      row("start-up to the first complete frame", sprintf("%.2f ms", v["first_frame_ms"]), "< 10 ms", v["first_frame_ms"] < 10)
+      row("bytes written for the first frame", v["first_frame_bytes"] " B", "")
+      row("bytes for one PgDn / cells changed", v["pgdn_bytes"] " B / " v["pgdn_cells"], "")
+      pc = v["pgdn_cells"] ? v["pgdn_bytes"] / v["pgdn_cells"] : 0
+      row("  bytes per changed cell", sprintf("%.2f", pc), "< 3", pc < 3)
+      row("bytes for one highlight move / cells changed", v["move_bytes"] " B / " v["move_cells"], "")
+      mc = v["move_cells"] ? v["move_bytes"] / v["move_cells"] : 0
+      row("  bytes per changed cell", sprintf("%.2f", mc), "")
+      row("peak resident memory at start-up", v["peak_rss_kb"] " kB", "")
+    }
+    if (has("BM_PgDn/0.cpu_us")) row("CPU per PgDn, no notes", sprintf("%.1f us", v["BM_PgDn/0.cpu_us"]), "")
+    if (has("BM_PgDn/10000.cpu_us"))
+      row("CPU per PgDn, 10,000 notes", sprintf("%.1f us", v["BM_PgDn/10000.cpu_us"]), "< 1000 us", v["BM_PgDn/10000.cpu_us"] < 1000)
+    if (has("BM_DrawMonth.cpu_us")) row("  of which DrawMonth, 10,000 notes", sprintf("%.1f us", v["BM_DrawMonth.cpu_us"]), "")
+    if (has("BM_Compose.cpu_us")) row("  composing one frame", sprintf("%.1f us", v["BM_Compose.cpu_us"]), "")
+    if (has("BM_Load.cpu_us")) row("Load of a 10,000-record CAL.DAT", sprintf("%.1f us", v["BM_Load.cpu_us"]), "")
+    if (has("BM_Save.real_us"))
+      row("Save of a 10,000-record CAL.DAT (with fsync)", sprintf("%.1f us (CPU %.1f)", v["BM_Save.real_us"], v["BM_Save.cpu_us"]), "")
+    if (has("BM_TypeInMiddle/1.cpu_us")) {
+      row("typing one key into a 300 kB note (lines)", sprintf("%.1f us", v["BM_TypeInMiddle/1.cpu_us"]), "< 1000 us", v["BM_TypeInMiddle/1.cpu_us"] < 1000)
+      row("typing one key into a 300 kB note (one line)", sprintf("%.1f us", v["BM_TypeInMiddle/0.cpu_us"]), "< 1000 us", v["BM_TypeInMiddle/0.cpu_us"] < 1000)
+    }
+  }' "$out/figures.txt"
 exit "$status"
