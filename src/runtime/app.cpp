@@ -61,6 +61,7 @@ struct App::Impl {
   std::vector<Form*> forms;                          // every live form, in the order made
   std::vector<std::unique_ptr<Control>> graveyard;   // deleted after the current event
   int depth = 0;                                     // handlers running now
+  Control* lastFocus = nullptr;                      // the focus after the last event
 
   struct Box {
     std::string text;
@@ -109,6 +110,11 @@ struct App::Impl {
   }
 
   void Finish() {
+    // Told after the event, so that a control that lost the focus in any way
+    // (a click, Tab, its form hidden or sent back) can tidy itself.
+    Control* now = app.Focused();
+    if (lastFocus && lastFocus != now) lastFocus->OnBlur();
+    lastFocus = app.Focused();
     if (depth == 0 && boxes.empty()) graveyard.clear();
     app.Refresh();
   }
@@ -703,6 +709,7 @@ void App::FormCreated(Form& f) { impl_->forms.push_back(&f); }
 
 void App::FormDestroyed(Form& f) {
   impl_->Forget(f);
+  if (impl_->lastFocus && impl_->lastFocus->ParentForm() == &f) impl_->lastFocus = nullptr;
   auto it = std::find(impl_->forms.begin(), impl_->forms.end(), &f);
   if (it != impl_->forms.end()) impl_->forms.erase(it);
 }

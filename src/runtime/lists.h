@@ -29,8 +29,12 @@ class ListControl : public Control {
   void ShowIndex();
   // The item at a row of the control's area; -1 for none.
   int IndexAt(int row) const;
-  // A left press on an item highlights it; true when it hit one.
+  // A left press on an item highlights it; true when it hit one. The wheel,
+  // the scroll bar and a drag of its thumb scroll.
   bool PressSelects(const MouseEvent& ev, int row, int col);
+
+ private:
+  bool thumbDrag_ = false;
 };
 
 // One-line drop-down of mount points; "/" first. Setting Drive fires Change.
@@ -46,6 +50,7 @@ class DriveList : public ListControl {
   // so the run time should draw it over its neighbours.
   bool Dropped() const { return dropped_; }
   bool OnTop() const override { return dropped_; }
+  void OnBlur() override { Close(false); }
   void Paint(Canvas& canvas, bool focused) const override;
   bool OnKey(const KeyEvent& key) override;
   void OnMouse(const MouseEvent& ev, int row, int col) override;

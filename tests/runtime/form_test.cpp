@@ -242,7 +242,7 @@ TEST(WindowMenu, DrawsItemsWithDisabledOnesGrey) {
                                             "+-------------+"}));
   // C is fixed with no buttons: only Move, Close and Next Window are on.
   EXPECT_EQ(s.h.Colors(7, 32, 1), "87");
-  EXPECT_EQ(s.h.Colors(8, 32, 2), "40 70");  // the bar on Move, its key marked
+  EXPECT_EQ(s.h.Colors(8, 32, 2), "E0 70");  // the bar on Move, its key marked in yellow on black
   EXPECT_EQ(s.h.Colors(9, 32, 1), "87");
   EXPECT_EQ(s.h.Colors(12, 32, 1), "47");
   EXPECT_FALSE(s.h.screen.Cursor().Visible);
