@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -123,6 +124,24 @@ bool ListControl::MoveIndex(const KeyEvent& key) {
   if (to == -2) return false;
   ListIndex = std::max(to, 0);
   ShowIndex();
+  return true;
+}
+
+bool ListControl::JumpToInitial(const KeyEvent& key) {
+  const std::uint8_t ch = key.Char;
+  if ((key.Shift & (CtrlMask | AltMask)) || ch <= ' ' || ch == 127) return false;
+  const int n = ListCount();
+  for (int step = 1; step <= n; ++step) {
+    const int i = ((ListIndex < 0 ? -1 : ListIndex) + step) % n;
+    const std::string_view name = ItemName(i);
+    if (!name.empty() && std::tolower(static_cast<unsigned char>(name[0])) == std::tolower(ch)) {
+      if (i == ListIndex) break;
+      ListIndex = i;
+      ShowIndex();
+      if (Click) Click();
+      break;
+    }
+  }
   return true;
 }
 
@@ -321,7 +340,14 @@ std::string DirList::EntryPath(int index) const {
   return paths_[static_cast<std::size_t>(index)];
 }
 
-bool DirList::OnKey(const KeyEvent& key) { return MoveIndex(key); }
+bool DirList::OnKey(const KeyEvent& key) { return MoveIndex(key) || JumpToInitial(key); }
+
+std::string_view DirList::ItemName(int index) const {
+  // The indent, then one mark: "-" open, "+" closed.
+  std::string_view s = List[static_cast<std::size_t>(index)];
+  const std::size_t at = s.find_first_not_of(' ');
+  return at == std::string_view::npos ? std::string_view{} : s.substr(at + 1);
+}
 
 void DirList::OnMouse(const MouseEvent& ev, int row, int col) {
   if (!PressSelects(ev, row, col)) return;
@@ -356,7 +382,7 @@ std::string FileList::FileName() const {
   return List[static_cast<std::size_t>(ListIndex)];
 }
 
-bool FileList::OnKey(const KeyEvent& key) { return MoveIndex(key); }
+bool FileList::OnKey(const KeyEvent& key) { return MoveIndex(key) || JumpToInitial(key); }
 
 void FileList::OnMouse(const MouseEvent& ev, int row, int col) {
   if (PressSelects(ev, row, col) && Click) Click();

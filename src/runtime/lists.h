@@ -24,6 +24,12 @@ class ListControl : public Control {
 
  protected:
   bool MoveIndex(const KeyEvent& key);  // Up, Down, PgUp, PgDn, Home, End
+  // A typed letter or digit highlights the next item whose name starts with
+  // it (in either case), after the highlighted one and round; Click fires
+  // when the highlight moved. True when the key was such a character.
+  bool JumpToInitial(const KeyEvent& key);
+  // The name of an item as a person reads it (a tree entry without its marks).
+  virtual std::string_view ItemName(int index) const { return List[static_cast<std::size_t>(index)]; }
   int VisibleRows() const;
   // Moves TopIndex so that ListIndex shows.
   void ShowIndex();
@@ -73,6 +79,7 @@ class DirList : public ListControl {
   // The directory an entry stands for.
   std::string EntryPath(int index) const;
   bool OnKey(const KeyEvent& key) override;
+  std::string_view ItemName(int index) const override;
   void OnMouse(const MouseEvent& ev, int row, int col) override;
   std::unique_ptr<Control> Clone() const override { return std::make_unique<DirList>(*this); }
 

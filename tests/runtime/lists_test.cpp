@@ -288,6 +288,45 @@ TEST(DriveListTest, ChoosingADriveFiresChangeAndTheDropDownOpensAndCloses) {
   EXPECT_EQ(changes, 4);
 }
 
+TEST_F(TreeTest, ATypedInitialHighlightsTheNextNameWithIt) {
+  rt::FileList f;
+  f.Width = 12;
+  f.Height = 4;
+  f.SetPath(root_.string());  // A.TXT b.txt c.dat link.txt
+  int clicks = 0;
+  f.Click = [&] { ++clicks; };
+  const struct {
+    char typed;
+    std::string name;
+    int clicks;
+  } files[] = {
+      {'b', "b.txt", 1}, {'L', "link.txt", 2}, {'a', "A.TXT", 3}, {'a', "A.TXT", 3},  // the only one
+      {'z', "A.TXT", 3}, {'C', "c.dat", 4},
+  };
+  for (const auto& c : files) {
+    EXPECT_TRUE(f.OnKey(rt::KeyEvent{0, 0, static_cast<std::uint8_t>(c.typed)})) << c.typed;
+    EXPECT_EQ(f.FileName(), c.name) << c.typed;
+    EXPECT_EQ(clicks, c.clicks) << c.typed;
+  }
+  EXPECT_EQ(f.TopIndex, 1);  // c.dat is scrolled into the two rows
+  EXPECT_FALSE(f.OnKey(rt::KeyEvent{'B', rt::AltMask, 0}));  // Alt+letter is an access key, not an initial
+
+  // In the tree the marks and the indent are not part of a name; the highlight
+  // moves on from where it is and comes round.
+  rt::DirList d;
+  d.Height = 30;
+  d.SetPath(root_.string());
+  const int here = d.ListIndex;
+  d.OnKey(rt::KeyEvent{0, 0, 'g'});
+  EXPECT_EQ(d.List[static_cast<std::size_t>(d.ListIndex)], std::string(parts_.size() + 1, ' ') + "+gamma");
+  d.OnKey(rt::KeyEvent{0, 0, 'a'});
+  EXPECT_EQ(d.List[static_cast<std::size_t>(d.ListIndex)], std::string(parts_.size() + 1, ' ') + "+alpha");
+  d.OnKey(rt::KeyEvent{0, 0, '/'});
+  EXPECT_EQ(d.ListIndex, 0);
+  EXPECT_EQ(d.Path(), root_.string());  // only the highlight moves
+  EXPECT_NE(here, 0);
+}
+
 // A bordered list of 20 items showing 5: the bar in column 8, its arrows on
 // rows 1 and 5, the track on rows 2 to 4, first items 0 to 15.
 rt::FileList TwentyItems() {
