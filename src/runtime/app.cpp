@@ -61,6 +61,7 @@ struct App::Impl {
   std::vector<Form*> forms;                          // every live form, in the order made
   std::vector<std::unique_ptr<Control>> graveyard;   // deleted after the current event
   int depth = 0;                                     // handlers running now
+  Control* lastFocus = nullptr;                      // the focus after the last event
 
   struct Box {
     std::string text;
@@ -109,6 +110,11 @@ struct App::Impl {
   }
 
   void Finish() {
+    // Told after the event, so that a control that lost the focus in any way
+    // (a click, Tab, its form hidden or sent back) can tidy itself.
+    Control* now = app.Focused();
+    if (lastFocus && lastFocus != now) lastFocus->OnBlur();
+    lastFocus = app.Focused();
     if (depth == 0 && boxes.empty()) graveyard.clear();
     app.Refresh();
   }
@@ -209,7 +215,17 @@ struct App::Impl {
       if (f->ControlBox && f->Border != BorderKind::None) OpenMenu(*f);
       return;
     }
-    if (f->State == WindowState::Minimized) return;
+    // Ctrl+F6 sends the active form back, as Next Window does, from any form:
+    // also from one without a window menu, which could not bring back a form
+    // that Next Window or Minimize put behind it.
+    if (k.Code == KeyF6 && (k.Shift & CtrlMask)) {
+      if (app.zorder_.size() > 1) Lower(*f);
+      return;
+    }
+    if (f->State == WindowState::Minimized) {
+      if (IsKey(k, KeyReturn, '\r')) Unminimise(*f);
+      return;
+    }
     if (k.Code == KeyTab && !(k.Shift & (CtrlMask | AltMask))) {
       if (Control* next = f->NextTabStop(app.Focused(), (k.Shift & ShiftMask) != 0)) app.Focus(*next);
       return;
@@ -331,7 +347,10 @@ struct App::Impl {
   void Choose(Form& f, int item) {
     menuForm = nullptr;
     switch (item) {
-      case Restore: f.State = WindowState::Normal; break;
+      case Restore:
+        if (f.State == WindowState::Minimized) Unminimise(f);
+        else f.State = WindowState::Normal;
+        break;
       case Maximize: f.State = WindowState::Maximized; break;
       case Minimize: Minimise(f); break;
       case Move:
@@ -346,8 +365,15 @@ struct App::Impl {
   }
 
   void Minimise(Form& f) {
+    if (f.State != WindowState::Minimized) f.restoreTo_ = f.State;
     f.State = WindowState::Minimized;
     Lower(f);
+  }
+
+  // A minimised form comes back as it was before, on top.
+  void Unminimise(Form& f) {
+    f.State = f.restoreTo_;
+    Raise(f);
   }
 
   void ModeKey(const KeyEvent& k) {
@@ -481,8 +507,7 @@ struct App::Impl {
     Form* f = FormAt(m.Row, m.Col);
     if (!f) return;
     if (f->State == WindowState::Minimized) {
-      f->State = WindowState::Normal;
-      Raise(*f);
+      Unminimise(*f);
       return;
     }
     if (f != app.ActiveForm()) Raise(*f);
@@ -635,8 +660,10 @@ Grid App::Compose() const {
   Grid g(ScreenRows, ScreenCols, Cell{FillChar, static_cast<std::uint8_t>(FillFore & 15), static_cast<std::uint8_t>(FillBack & 15)});
   const Canvas::Rect screen{0, 0, ScreenRows, ScreenCols};
   int slot = 0;
-  for (Form* f : zorder_)
+  for (Form* f : zorder_) {
     if (f->State == WindowState::Minimized) f->iconSlot_ = slot++;
+    f->framing_ = impl_->mode != Impl::Mode::None && impl_->modeForm == f;
+  }
   Form* active = ActiveForm();
   // Windows first, then the strips of minimised forms along the bottom.
   for (int pass = 0; pass < 2; ++pass)
@@ -703,6 +730,7 @@ void App::FormCreated(Form& f) { impl_->forms.push_back(&f); }
 
 void App::FormDestroyed(Form& f) {
   impl_->Forget(f);
+  if (impl_->lastFocus && impl_->lastFocus->ParentForm() == &f) impl_->lastFocus = nullptr;
   auto it = std::find(impl_->forms.begin(), impl_->forms.end(), &f);
   if (it != impl_->forms.end()) impl_->forms.erase(it);
 }

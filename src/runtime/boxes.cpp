@@ -14,7 +14,15 @@ constexpr BoxChars kSingle{218, 196, 191, 179, 192, 217};
 constexpr BoxChars kDouble{201, 205, 187, 186, 200, 188};
 }  // namespace
 
-int AccessKeyColor(int back) { return back == Red ? Yellow : Red; }
+// Red stands out on the light backgrounds; on a dark one (a selected menu item,
+// a pressed button) it would nearly vanish, so those take yellow or white.
+int AccessKeyColor(int back) {
+  static constexpr int kOn[16] = {
+      Yellow, Yellow, BrightWhite, BrightWhite, Yellow, Yellow, BrightWhite, Red,
+      Yellow, BrightWhite, Red, Red, BrightWhite, BrightWhite, Red, Red,
+  };
+  return kOn[back & 15];
+}
 
 void DrawBox(Canvas& cv, int row, int col, int rows, int cols, Line line, int fg, int bg) {
   if (rows < 1 || cols < 1) return;

@@ -87,6 +87,9 @@ class Control {
   // A control that opens over its neighbours (a dropped-down list) is drawn
   // after them and takes the mouse before them while this is true.
   virtual bool OnTop() const { return false; }
+  // The focus has gone elsewhere (another control, another form, or its form
+  // was hidden): a dropped-down list folds up.
+  virtual void OnBlur() {}
   // A copy for a new control-array element.
   virtual std::unique_ptr<Control> Clone() const = 0;
 

@@ -211,12 +211,15 @@ void Form::Paint(Canvas& cv, bool focused) const {
   }
   cv.FillRect(0, 0, outer.Rows, outer.Cols, ' ', fg, bg);
   if (Border != BorderKind::None) {
-    DrawBox(cv, 0, 0, outer.Rows, outer.Cols, Border == BorderKind::Fixed ? Line::Double : Line::Single, fg, bg);
+    // While the arrow keys move or size it, the frame is drawn inverted, so
+    // that the person sees which window the keys act on.
+    const int lfg = framing_ ? bg : fg, lbg = framing_ ? fg : bg;
+    DrawBox(cv, 0, 0, outer.Rows, outer.Cols, Border == BorderKind::Fixed ? Line::Double : Line::Single, lfg, lbg);
     int left = 1, right = outer.Cols - 1;  // the title goes between
     auto button = [&](int col, std::uint8_t glyph) {
-      cv.Put(0, col, '[', fg, bg);
-      cv.Put(0, col + 1, glyph, fg, bg);
-      cv.Put(0, col + 2, ']', fg, bg);
+      cv.Put(0, col, '[', lfg, lbg);
+      cv.Put(0, col + 1, glyph, lfg, lbg);
+      cv.Put(0, col + 2, ']', lfg, lbg);
     };
     if (ControlBox) {
       button(1, kMenuGlyph);

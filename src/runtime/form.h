@@ -114,6 +114,8 @@ class Form : public Control {
   TitlePart TitleAt(int row, int col) const;  // what the screen cell of the frame holds
   void SyncOutput();  // sizes Output to the largest client area the form can have
   int iconSlot_ = 0;  // place in the row of minimised forms
+  WindowState restoreTo_ = WindowState::Normal;  // the state before it was minimised
+  bool framing_ = false;  // being moved or sized from the keyboard: its frame stands out
   Control* FindOrThrow(std::string_view name, int index) const;
   std::vector<std::unique_ptr<Control>> controls_;
   bool shown_ = false;

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
 
 #include "runtime/fsnames.h"
+#include "runtime/scrollbar.h"
 
 namespace rt {
 
@@ -15,20 +17,29 @@ namespace {
 
 constexpr std::uint8_t kHorz = 196, kVert = 179, kTopLeft = 218, kTopRight = 191,
                        kBottomLeft = 192, kBottomRight = 217;
-constexpr std::uint8_t kUpArrow = 24, kDownArrow = 25, kTrack = 177, kThumb = 219;
+// The focused list's box, doubled as a focused button's is: a list with
+// nothing highlighted would otherwise show no sign of the focus.
+constexpr std::uint8_t kHorz2 = 205, kVert2 = 186, kTopLeft2 = 201, kTopRight2 = 187,
+                       kBottomLeft2 = 200, kBottomRight2 = 188;
+constexpr std::uint8_t kDownArrow = 25;  // the drive list's drop-down button
 constexpr int kDropRows = 8;  // items shown at once by an open drive list
 
 bool HasBorder(const ListControl& l) { return l.BorderStyle && l.Width >= 3 && l.Height >= 3; }
 
-void Box(Canvas& canvas, int rows, int cols, int fg, int bg) {
-  canvas.Put(0, 0, kTopLeft, fg, bg);
-  canvas.Put(0, cols - 1, kTopRight, fg, bg);
-  canvas.Put(rows - 1, 0, kBottomLeft, fg, bg);
-  canvas.Put(rows - 1, cols - 1, kBottomRight, fg, bg);
-  canvas.FillRect(0, 1, 1, cols - 2, kHorz, fg, bg);
-  canvas.FillRect(rows - 1, 1, 1, cols - 2, kHorz, fg, bg);
-  canvas.FillRect(1, 0, rows - 2, 1, kVert, fg, bg);
-  canvas.FillRect(1, cols - 1, rows - 2, 1, kVert, fg, bg);
+void Box(Canvas& canvas, int rows, int cols, int fg, int bg, bool focused) {
+  canvas.Put(0, 0, focused ? kTopLeft2 : kTopLeft, fg, bg);
+  canvas.Put(0, cols - 1, focused ? kTopRight2 : kTopRight, fg, bg);
+  canvas.Put(rows - 1, 0, focused ? kBottomLeft2 : kBottomLeft, fg, bg);
+  canvas.Put(rows - 1, cols - 1, focused ? kBottomRight2 : kBottomRight, fg, bg);
+  canvas.FillRect(0, 1, 1, cols - 2, focused ? kHorz2 : kHorz, fg, bg);
+  canvas.FillRect(rows - 1, 1, 1, cols - 2, focused ? kHorz2 : kHorz, fg, bg);
+  canvas.FillRect(1, 0, rows - 2, 1, focused ? kVert2 : kVert, fg, bg);
+  canvas.FillRect(1, cols - 1, rows - 2, 1, focused ? kVert2 : kVert, fg, bg);
+}
+
+// The scroll bar of `count` items from `top` in rows [row0, row0 + rows).
+ScrollBar BarOf(int count, int top, int row0, int rows) {
+  return ScrollBar{row0, rows, top, std::max(count - rows, 0)};
 }
 
 // Items from `top` in rows [row0, row0 + rows) and columns [col0, col0 + cols),
@@ -49,18 +60,7 @@ void PaintItems(Canvas& canvas, const std::vector<std::string>& items, int top, 
     canvas.Text(row0 + i, col0, std::string_view(s).substr(0, static_cast<std::size_t>(textCols)), f, b);
   }
   if (!bar || rows <= 0) return;
-  const int barCol = col0 + cols - 1;
-  const bool arrows = rows >= 3;
-  const int trackTop = row0 + (arrows ? 1 : 0);
-  const int track = rows - (arrows ? 2 : 0);
-  canvas.FillRect(trackTop, barCol, track, 1, kTrack, fg, bg);
-  if (arrows) {
-    canvas.Put(row0, barCol, kUpArrow, fg, bg);
-    canvas.Put(row0 + rows - 1, barCol, kDownArrow, fg, bg);
-  }
-  const int maxTop = count - rows;
-  const int thumb = (std::clamp(top, 0, maxTop) * (track - 1) + maxTop / 2) / maxTop;
-  canvas.Put(trackTop + thumb, barCol, kThumb, fg, bg);
+  BarOf(count, top, row0, rows).Paint(canvas, col0 + cols - 1, fg, bg);
 }
 
 // The new index for a movement key over count items with a page of rows; -2: not a movement key.
@@ -114,7 +114,7 @@ void ListControl::Paint(Canvas& canvas, bool focused) const {
   const int bg = BackColor;
   canvas.FillRect(0, 0, Height, Width, ' ', fg, bg);
   const int b = HasBorder(*this) ? 1 : 0;
-  if (b) Box(canvas, Height, Width, fg, bg);
+  if (b) Box(canvas, Height, Width, fg, bg, focused);
   PaintItems(canvas, List, TopIndex, ListIndex, b, b, VisibleRows(), Width - 2 * b, fg, bg, focused);
 }
 
@@ -127,6 +127,24 @@ bool ListControl::MoveIndex(const KeyEvent& key) {
   return true;
 }
 
+bool ListControl::JumpToInitial(const KeyEvent& key) {
+  const std::uint8_t ch = key.Char;
+  if ((key.Shift & (CtrlMask | AltMask)) || ch <= ' ' || ch == 127) return false;
+  const int n = ListCount();
+  for (int step = 1; step <= n; ++step) {
+    const int i = ((ListIndex < 0 ? -1 : ListIndex) + step) % n;
+    const std::string_view name = ItemName(i);
+    if (!name.empty() && std::tolower(static_cast<unsigned char>(name[0])) == std::tolower(ch)) {
+      if (i == ListIndex) break;
+      ListIndex = i;
+      ShowIndex();
+      if (Click) Click();
+      break;
+    }
+  }
+  return true;
+}
+
 bool ListControl::PressSelects(const MouseEvent& ev, int row, int col) {
   const int b = HasBorder(*this) ? 1 : 0;
   const int rows = VisibleRows();
@@ -135,13 +153,15 @@ bool ListControl::PressSelects(const MouseEvent& ev, int row, int col) {
     TopIndex = std::clamp(TopIndex, 0, std::max(ListCount() - rows, 0));
     return false;
   }
+  const ScrollBar bar = BarOf(ListCount(), TopIndex, b, rows);
+  if (ev.Action == MouseAction::Release) thumbDrag_ = false;
+  if (ev.Action == MouseAction::Drag && thumbDrag_) TopIndex = bar.Dragged(row);
   if (ev.Action != MouseAction::Press || ev.Button != 1) return false;
-  if (ListCount() > rows && col == Width - 1 - b && row >= b && row < b + rows) {
-    // The scroll bar: arrows by an item, the track by a page.
-    int step = row < b + rows / 2 ? -rows : rows;
-    if (rows >= 3 && row == b) step = -1;
-    if (rows >= 3 && row == b + rows - 1) step = 1;
-    TopIndex = std::clamp(TopIndex + step, 0, ListCount() - rows);
+  if (ListCount() > rows && Width - 2 * b >= 2 && col == Width - 1 - b && row >= b && row < b + rows) {
+    // The scroll bar: arrows by an item, the track beside the thumb by a
+    // page, and the thumb itself is dragged.
+    thumbDrag_ = bar.OnThumb(row);
+    TopIndex = bar.Pressed(row, rows);
     return false;
   }
   const int i = IndexAt(row);
@@ -258,8 +278,16 @@ bool DriveList::OnKey(const KeyEvent& key) {
 }
 
 void DriveList::OnMouse(const MouseEvent& ev, int row, int col) {
-  (void)col;
+  const int rows = Height - closedHeight_;
+  if (dropped_ && (ev.Action == MouseAction::WheelUp || ev.Action == MouseAction::WheelDown)) {
+    TopIndex = std::clamp(TopIndex + (ev.Action == MouseAction::WheelUp ? -1 : 1), 0, std::max(ListCount() - rows, 0));
+    return;
+  }
   if (ev.Action != MouseAction::Press || ev.Button != 1) return;
+  if (dropped_ && row >= closedHeight_ && ListCount() > rows && Width >= 2 && col == Width - 1) {
+    TopIndex = BarOf(ListCount(), TopIndex, closedHeight_, rows).Pressed(row, rows);
+    return;
+  }
   if (row < closedHeight_ || !dropped_) {
     if (dropped_) Close(false);
     else Open();
@@ -312,7 +340,14 @@ std::string DirList::EntryPath(int index) const {
   return paths_[static_cast<std::size_t>(index)];
 }
 
-bool DirList::OnKey(const KeyEvent& key) { return MoveIndex(key); }
+bool DirList::OnKey(const KeyEvent& key) { return MoveIndex(key) || JumpToInitial(key); }
+
+std::string_view DirList::ItemName(int index) const {
+  // The indent, then one mark: "-" open, "+" closed.
+  std::string_view s = List[static_cast<std::size_t>(index)];
+  const std::size_t at = s.find_first_not_of(' ');
+  return at == std::string_view::npos ? std::string_view{} : s.substr(at + 1);
+}
 
 void DirList::OnMouse(const MouseEvent& ev, int row, int col) {
   if (!PressSelects(ev, row, col)) return;
@@ -347,7 +382,7 @@ std::string FileList::FileName() const {
   return List[static_cast<std::size_t>(ListIndex)];
 }
 
-bool FileList::OnKey(const KeyEvent& key) { return MoveIndex(key); }
+bool FileList::OnKey(const KeyEvent& key) { return MoveIndex(key) || JumpToInitial(key); }
 
 void FileList::OnMouse(const MouseEvent& ev, int row, int col) {
   if (PressSelects(ev, row, col) && Click) Click();

@@ -24,13 +24,23 @@ class ListControl : public Control {
 
  protected:
   bool MoveIndex(const KeyEvent& key);  // Up, Down, PgUp, PgDn, Home, End
+  // A typed letter or digit highlights the next item whose name starts with
+  // it (in either case), after the highlighted one and round; Click fires
+  // when the highlight moved. True when the key was such a character.
+  bool JumpToInitial(const KeyEvent& key);
+  // The name of an item as a person reads it (a tree entry without its marks).
+  virtual std::string_view ItemName(int index) const { return List[static_cast<std::size_t>(index)]; }
   int VisibleRows() const;
   // Moves TopIndex so that ListIndex shows.
   void ShowIndex();
   // The item at a row of the control's area; -1 for none.
   int IndexAt(int row) const;
-  // A left press on an item highlights it; true when it hit one.
+  // A left press on an item highlights it; true when it hit one. The wheel,
+  // the scroll bar and a drag of its thumb scroll.
   bool PressSelects(const MouseEvent& ev, int row, int col);
+
+ private:
+  bool thumbDrag_ = false;
 };
 
 // One-line drop-down of mount points; "/" first. Setting Drive fires Change.
@@ -46,6 +56,7 @@ class DriveList : public ListControl {
   // so the run time should draw it over its neighbours.
   bool Dropped() const { return dropped_; }
   bool OnTop() const override { return dropped_; }
+  void OnBlur() override { Close(false); }
   void Paint(Canvas& canvas, bool focused) const override;
   bool OnKey(const KeyEvent& key) override;
   void OnMouse(const MouseEvent& ev, int row, int col) override;
@@ -68,6 +79,7 @@ class DirList : public ListControl {
   // The directory an entry stands for.
   std::string EntryPath(int index) const;
   bool OnKey(const KeyEvent& key) override;
+  std::string_view ItemName(int index) const override;
   void OnMouse(const MouseEvent& ev, int row, int col) override;
   std::unique_ptr<Control> Clone() const override { return std::make_unique<DirList>(*this); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/scrollbar.h"
 #include "runtime/textbuffer.h"
 
 namespace rt {
@@ -10,7 +11,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
 
-constexpr std::uint8_t kUpArrow = 24, kDownArrow = 25, kTrack = 177, kThumb = 219;
 constexpr std::uint8_t kHorz = 196, kVert = 179, kTopLeft = 218, kTopRight = 191,
                        kBottomLeft = 192, kBottomRight = 217;
 constexpr int kWheelRows = 3;
@@ -24,7 +24,8 @@ struct TextBox::Impl {
   int top = 0;       // first row shown (several lines)
   int hscroll = 0;   // first column shown (one line)
   int goalCol = -1;  // Up and Down keep to this column
-  bool dragging = false;
+  bool dragging = false;   // selecting with the mouse
+  bool thumbDrag = false;  // dragging the scroll bar's thumb
 };
 
 // Where the text, the border and the scroll bar go inside the control's area.
@@ -324,19 +325,8 @@ void TextBox::Paint(Canvas& canvas, bool focused) const {
       const int s = m.buf.RowStart(top + i), e = m.buf.RowEnd(top + i);
       for (int p = s; p < e && p - s < a.cols; ++p) put(a.top + i, a.left + p - s, p);
     }
-    if (a.barCol >= 0 && a.rows > 0) {
-      const bool arrows = a.rows >= 3;
-      const int trackTop = a.top + (arrows ? 1 : 0);
-      const int track = a.rows - (arrows ? 2 : 0);
-      canvas.FillRect(trackTop, a.barCol, track, 1, kTrack, fg, bg);
-      if (arrows) {
-        canvas.Put(a.top, a.barCol, kUpArrow, fg, bg);
-        canvas.Put(a.top + a.rows - 1, a.barCol, kDownArrow, fg, bg);
-      }
-      const int maxTop = std::max(count - a.rows, 0);
-      const int thumb = maxTop == 0 ? 0 : (top * (track - 1) + maxTop / 2) / maxTop;
-      canvas.Put(trackTop + thumb, a.barCol, kThumb, fg, bg);
-    }
+    if (a.barCol >= 0 && a.rows > 0)
+      ScrollBar{a.top, a.rows, top, std::max(count - a.rows, 0)}.Paint(canvas, a.barCol, fg, bg);
   } else if (a.rows > 0) {
     for (int c = 0; c < a.cols && m.hscroll + c < static_cast<int>(t.size()); ++c)
       put(a.top, a.left + c, m.hscroll + c);
@@ -373,25 +363,22 @@ void TextBox::OnMouse(const MouseEvent& ev, int row, int col) {
     return;
   }
   if (ev.Action == MouseAction::Release) {
-    m.dragging = false;
+    m.dragging = m.thumbDrag = false;
+    return;
+  }
+  const ScrollBar bar{a.top, a.rows, ClampedTop(m, a), std::max(m.buf.RowCount() - a.rows, 0)};
+  if (ev.Action == MouseAction::Drag && m.thumbDrag) {
+    m.top = bar.Dragged(row);
     return;
   }
   if (ev.Action == MouseAction::Press && ev.Button != 1) return;
   if (ev.Action == MouseAction::Drag && !m.dragging) return;
   if (ev.Action == MouseAction::Press && a.barCol >= 0 && col == a.barCol && row >= a.top &&
       row < a.top + a.rows) {
-    // The scroll bar: arrows by a row, the track beside the thumb by a page.
-    const int top = ClampedTop(m, a);
-    const bool arrows = a.rows >= 3;
-    const int track = a.rows - (arrows ? 2 : 0);
-    const int maxTop = std::max(m.buf.RowCount() - a.rows, 0);
-    const int thumb = a.top + (arrows ? 1 : 0) + (maxTop == 0 ? 0 : (top * (track - 1) + maxTop / 2) / maxTop);
-    int step = 0;
-    if (arrows && row == a.top) step = -1;
-    else if (arrows && row == a.top + a.rows - 1) step = 1;
-    else if (row < thumb) step = -a.rows;
-    else if (row > thumb) step = a.rows;
-    m.top = std::clamp(top + step, 0, maxTop);
+    // The scroll bar: arrows by a row, the track beside the thumb by a page,
+    // and the thumb itself is dragged.
+    m.thumbDrag = bar.OnThumb(row);
+    m.top = bar.Pressed(row, a.rows);
     return;
   }
   int pos = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "runtime/boxes.h"
 
 namespace rt::testing {
 namespace {
@@ -36,6 +37,21 @@ TEST(CommandButton, DrawsBoxCaptionAccessKeyAndFocus) {
   EXPECT_EQ(h.Colors(1, 2, 4), "47 07 07 07");
   EXPECT_EQ(h.Colors(1, 11, 5), "07 47 07 07 07");
   EXPECT_EQ(h.Colors(1, 21, 4), "87 87 87 87");
+}
+
+TEST(AccessKey, StandsOutOnDarkAndLightBackgrounds) {
+  // Red on black or blue nearly vanishes: dark backgrounds take yellow or white.
+  const int expect[16] = {Yellow, Yellow, BrightWhite, BrightWhite, Yellow, Yellow, BrightWhite, Red,
+                          Yellow, BrightWhite, Red, Red, BrightWhite, BrightWhite, Red, Red};
+  for (int back = 0; back < 16; ++back) EXPECT_EQ(AccessKeyColor(back), expect[back]) << "on " << back;
+  // A button held down under the mouse shows its caption inverted, the key in yellow.
+  Harness h;
+  auto f = MakeForm(h.app, 0, 0, 5, 30);
+  Place<CommandButton>(*f, "A", 0, 0, 3, 8, "&Next");
+  f->Show();
+  h.screen.Mouse({MouseAction::Press, 1, 0, 1, 3});
+  h.app.Pump();
+  EXPECT_EQ(h.Colors(1, 2, 4), "E0 70 70 70");
 }
 
 TEST(CommandButton, MouseClicksOnlyWhenReleasedOnIt) {

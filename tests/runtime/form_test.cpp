@@ -226,7 +226,39 @@ INSTANTIATE_TEST_SUITE_P(
                    s.h.screen.Click(2, 35);
                    s.h.screen.Click(24, 3);
                  },
-                 "ACB", WindowState::Normal, false}),
+                 "ACB", WindowState::Normal, false},
+        // A, with no window menu, can still hand the keys on to the forms behind it.
+        MenuCase{"CtrlF6CyclesFromAnyForm",
+                 [](Stack& s) {
+                   AltSpace(s), s.h.screen.Type("w");  // BAC: C on top
+                   s.h.screen.Key(KeyF6, CtrlMask);     // CBA: A on top
+                   s.h.screen.Key(KeyF6, CtrlMask);     // ACB
+                 },
+                 "ACB", WindowState::Normal, false},
+        MenuCase{"EnterRestoresTheMinimisedFormOnTop",
+                 [](Stack& s) {
+                   AltSpace(s), s.h.screen.Type("n");  // BAC
+                   s.h.screen.Key(KeyF6, CtrlMask);
+                   s.h.screen.Key(KeyF6, CtrlMask);  // the minimised B is active
+                   s.h.screen.Key(KeyReturn);
+                 },
+                 "ACB", WindowState::Normal, false},
+        MenuCase{"StripGivesBackTheMaximisedState",
+                 [](Stack& s) {
+                   AltSpace(s), s.h.screen.Type("x");
+                   AltSpace(s), s.h.screen.Type("n");
+                   s.h.screen.Click(24, 3);
+                 },
+                 "ACB", WindowState::Maximized, false},
+        MenuCase{"RestoreFromTheMenuGivesBackTheMaximisedState",
+                 [](Stack& s) {
+                   AltSpace(s), s.h.screen.Type("x");
+                   AltSpace(s), s.h.screen.Type("n");
+                   s.h.screen.Key(KeyF6, CtrlMask);
+                   s.h.screen.Key(KeyF6, CtrlMask);
+                   AltSpace(s), s.h.screen.Type("r");
+                 },
+                 "ACB", WindowState::Maximized, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowMenu, DrawsItemsWithDisabledOnesGrey) {
@@ -242,7 +274,7 @@ TEST(WindowMenu, DrawsItemsWithDisabledOnesGrey) {
                                             "+-------------+"}));
   // C is fixed with no buttons: only Move, Close and Next Window are on.
   EXPECT_EQ(s.h.Colors(7, 32, 1), "87");
-  EXPECT_EQ(s.h.Colors(8, 32, 2), "40 70");  // the bar on Move, its key marked
+  EXPECT_EQ(s.h.Colors(8, 32, 2), "E0 70");  // the bar on Move, its key marked in yellow on black
   EXPECT_EQ(s.h.Colors(9, 32, 1), "87");
   EXPECT_EQ(s.h.Colors(12, 32, 1), "47");
   EXPECT_FALSE(s.h.screen.Cursor().Visible);
@@ -276,6 +308,27 @@ TEST(WindowMenu, MoveAndSizeWithArrows) {
   s.h.app.Pump();
   EXPECT_EQ(s.b->Left, 12);
   EXPECT_EQ(Ascii(s.h.Text(3, 12, 4)), "+[#]");
+}
+
+TEST(WindowMenu, TheFrameStandsOutWhileMovingOrSizing) {
+  for (const char* item : {"m", "s"}) {
+    SCOPED_TRACE(item);
+    Stack s;
+    s.b->Show();
+    s.h.app.Refresh();
+    const std::string normal = "07 07 07";  // corner, control box bracket, a side
+    auto frame = [&] { return s.h.Colors(2, 10, 1) + " " + s.h.Colors(2, 11, 1) + " " + s.h.Colors(5, 10, 1); };
+    EXPECT_EQ(frame(), normal);
+    s.h.screen.Key(KeySpace, AltMask);
+    s.h.screen.Type(item);
+    s.h.app.Pump();
+    EXPECT_EQ(frame(), "70 70 70");
+    EXPECT_EQ(s.h.Colors(5, 39, 1), "70");  // the right side
+    EXPECT_EQ(s.h.Colors(4, 12, 1), "07");  // the client area is as it was
+    s.h.screen.Key(KeyReturn);
+    s.h.app.Pump();
+    EXPECT_EQ(frame(), normal);
+  }
 }
 
 TEST(FormSlot, CloseFromMenuUnloadsAndNextUseMakesItAfresh) {

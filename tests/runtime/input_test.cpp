@@ -89,6 +89,7 @@ const Case kKeys[] = {
     {"ShiftIns", {{"\x1b[2;2~", 0}}, {"key 45/1/0"}},
     {"ShiftDel", {{"\x1b[3;2~", 0}}, {"key 46/1/0"}},
     {"CtrlPageDown", {{"\x1b[6;5~", 0}}, {"key 34/2/0"}},
+    {"CtrlF6", {{"\x1b[17;5~", 0}}, {"key 117/2/0"}},  // the next-window key
     {"RxvtCtrlIns", {{"\x1b[2^", 0}}, {"key 45/2/0"}},
     {"F1ToF4", {{"\x1bOP\x1bOQ\x1bOR\x1bOS", 0}}, {"key 112/0/0", "key 113/0/0", "key 114/0/0", "key 115/0/0"}},
     {"ShiftF1", {{"\x1b[1;2P", 0}}, {"key 112/1/0"}},

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "harness.h"
 #include "runtime/fsnames.h"
 
 namespace {
@@ -197,13 +198,20 @@ TEST_F(TreeTest, FileListIsWalkedWithKeysAndClicksAndScrolls) {
   EXPECT_EQ(f.TopIndex, 1);
   rt::Grid g(5, 10);
   rt::Canvas cv(g, {0, 0, 5, 10}, {0, 0, 5, 10});
-  f.Paint(cv, true);
+  f.Paint(cv, true);  // focused: the box doubled, the highlight black
+  EXPECT_EQ(g.RowText(0), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(g.RowText(1), "\xBA" "b.txt  \x18\xBA");
+  EXPECT_EQ(g.RowText(2), "\xBA" "c.dat  \xDB\xBA");
+  EXPECT_EQ(g.RowText(3), "\xBAlink.tx\x19\xBA");
+  EXPECT_EQ(g.RowText(4), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
+  EXPECT_EQ(g.At(3, 1).Bg, rt::Black);
+  EXPECT_EQ(g.At(2, 1).Bg, rt::BrightWhite);
+  f.Paint(cv, false);  // without the focus: single lines, the highlight grey
   EXPECT_EQ(g.RowText(0), "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
   EXPECT_EQ(g.RowText(1), "\xB3" "b.txt  \x18\xB3");
-  EXPECT_EQ(g.RowText(2), "\xB3" "c.dat  \xDB\xB3");
   EXPECT_EQ(g.RowText(3), "\xB3link.tx\x19\xB3");
-  EXPECT_EQ(g.At(3, 1).Bg, rt::Black);  // the highlight, focused
-  EXPECT_EQ(g.At(2, 1).Bg, rt::BrightWhite);
+  EXPECT_EQ(g.RowText(4), "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
+  EXPECT_EQ(g.At(3, 1).Bg, rt::LightGrey);
   f.OnMouse(rt::MouseEvent{rt::MouseAction::Press, 1, 0, 0, 0}, 1, 2);
   EXPECT_EQ(f.FileName(), "b.txt");
   EXPECT_EQ(clicks, 1);
@@ -278,6 +286,164 @@ TEST(DriveListTest, ChoosingADriveFiresChangeAndTheDropDownOpensAndCloses) {
   EXPECT_FALSE(d.Dropped());
   EXPECT_EQ(d.Drive(), "/mnt/usb");
   EXPECT_EQ(changes, 4);
+}
+
+TEST_F(TreeTest, ATypedInitialHighlightsTheNextNameWithIt) {
+  rt::FileList f;
+  f.Width = 12;
+  f.Height = 4;
+  f.SetPath(root_.string());  // A.TXT b.txt c.dat link.txt
+  int clicks = 0;
+  f.Click = [&] { ++clicks; };
+  const struct {
+    char typed;
+    std::string name;
+    int clicks;
+  } files[] = {
+      {'b', "b.txt", 1}, {'L', "link.txt", 2}, {'a', "A.TXT", 3}, {'a', "A.TXT", 3},  // the only one
+      {'z', "A.TXT", 3}, {'C', "c.dat", 4},
+  };
+  for (const auto& c : files) {
+    EXPECT_TRUE(f.OnKey(rt::KeyEvent{0, 0, static_cast<std::uint8_t>(c.typed)})) << c.typed;
+    EXPECT_EQ(f.FileName(), c.name) << c.typed;
+    EXPECT_EQ(clicks, c.clicks) << c.typed;
+  }
+  EXPECT_EQ(f.TopIndex, 1);  // c.dat is scrolled into the two rows
+  EXPECT_FALSE(f.OnKey(rt::KeyEvent{'B', rt::AltMask, 0}));  // Alt+letter is an access key, not an initial
+
+  // In the tree the marks and the indent are not part of a name; the highlight
+  // moves on from where it is and comes round.
+  rt::DirList d;
+  d.Height = 30;
+  d.SetPath(root_.string());
+  const int here = d.ListIndex;
+  d.OnKey(rt::KeyEvent{0, 0, 'g'});
+  EXPECT_EQ(d.List[static_cast<std::size_t>(d.ListIndex)], std::string(parts_.size() + 1, ' ') + "+gamma");
+  d.OnKey(rt::KeyEvent{0, 0, 'a'});
+  EXPECT_EQ(d.List[static_cast<std::size_t>(d.ListIndex)], std::string(parts_.size() + 1, ' ') + "+alpha");
+  d.OnKey(rt::KeyEvent{0, 0, '/'});
+  EXPECT_EQ(d.ListIndex, 0);
+  EXPECT_EQ(d.Path(), root_.string());  // only the highlight moves
+  EXPECT_NE(here, 0);
+}
+
+// A bordered list of 20 items showing 5: the bar in column 8, its arrows on
+// rows 1 and 5, the track on rows 2 to 4, first items 0 to 15.
+rt::FileList TwentyItems() {
+  rt::FileList f;
+  f.Width = 10;
+  f.Height = 7;
+  f.List.clear();
+  for (int i = 0; i < 20; ++i) f.List.push_back("i" + std::to_string(100 + i));
+  return f;
+}
+
+TEST(ListScrollBar, TheTrackPagesTowardsThePressAndTheArrowsStep) {
+  struct Case {
+    int top, row, expect;
+  };
+  const Case cases[] = {
+      {0, 3, 5},    // just below the thumb (row 2), in the upper half: down a page
+      {0, 4, 5},
+      {15, 3, 10},  // just above the thumb (row 4), in the lower half: up a page
+      {15, 2, 10},
+      {7, 3, 7},    // on the thumb: no page
+      {7, 1, 6},    // the arrows
+      {7, 5, 8},
+      {0, 1, 0},
+      {15, 5, 15},
+  };
+  for (const Case& c : cases) {
+    rt::FileList f = TwentyItems();
+    f.TopIndex = c.top;
+    f.OnMouse(rt::MouseEvent{rt::MouseAction::Press, 1, 0, 0, 0}, c.row, 8);
+    EXPECT_EQ(f.TopIndex, c.expect) << "from " << c.top << " at row " << c.row;
+    EXPECT_EQ(f.ListIndex, -1);  // the bar highlights nothing
+  }
+}
+
+TEST(ListScrollBar, TheThumbIsDraggedUntilLetGo) {
+  rt::FileList f = TwentyItems();
+  int clicks = 0;
+  f.Click = [&] { ++clicks; };
+  struct Step {
+    rt::MouseAction action;
+    int row, top;
+  };
+  const Step steps[] = {
+      {rt::MouseAction::Press, 2, 0},  // the thumb
+      {rt::MouseAction::Drag, 4, 15},  // the bottom of the track
+      {rt::MouseAction::Drag, 3, 8},   // its middle
+      {rt::MouseAction::Drag, 0, 0},   // above it
+      {rt::MouseAction::Drag, 3, 8},
+      {rt::MouseAction::Release, 3, 8},
+      {rt::MouseAction::Drag, 4, 8},   // let go: no more scrolling
+  };
+  for (const Step& s : steps) {
+    f.OnMouse(rt::MouseEvent{s.action, 1, 0, 0, 0}, s.row, 8);
+    EXPECT_EQ(f.TopIndex, s.top) << "row " << s.row;
+  }
+  EXPECT_EQ(f.ListIndex, -1);
+  EXPECT_EQ(clicks, 0);
+  // A press on an item is no thumb: dragging after it leaves the list as it is.
+  f.OnMouse(rt::MouseEvent{rt::MouseAction::Press, 1, 0, 0, 0}, 2, 3);
+  f.OnMouse(rt::MouseEvent{rt::MouseAction::Drag, 1, 0, 0, 0}, 4, 8);
+  EXPECT_EQ(f.TopIndex, 8);
+  EXPECT_EQ(f.FileName(), "i109");
+}
+
+// An open drive list folds up, choosing nothing, however the focus leaves it.
+struct DropFixture {
+  rt::testing::Harness h;
+  std::unique_ptr<rt::Form> form = rt::testing::MakeForm(h.app, 0, 0, 12, 30);
+  rt::DriveList& drive = form->Add<rt::DriveList>("Drive");
+  rt::FileList& files = form->Add<rt::FileList>("Files");
+  int changes = 0;
+  DropFixture() {
+    drive.List = {"/", "/home", "/mnt/usb"};
+    drive.Width = 12, drive.Height = 1, drive.TabIndex = 0;
+    files.Top = 5, files.Width = 10, files.Height = 5, files.TabIndex = 1;
+    drive.Change = [this] { ++changes; };
+    drive.KeyDown = [this](int& code, int) {
+      if (code == rt::KeyEscape) form->Hide();  // as a form that leaves on Esc does
+    };
+    form->Show();
+    drive.SetFocus();
+  }
+  void Open() {
+    h.screen.Key(rt::KeyDown, rt::AltMask);
+    h.screen.Key(rt::KeyDown);  // "/home" highlighted, not chosen
+    h.app.Pump();
+    ASSERT_TRUE(drive.Dropped());
+    ASSERT_EQ(h.screen.Row(2).substr(0, 12), "/home       ");
+  }
+};
+
+TEST(DriveListTest, AnOpenListFoldsUpWhenTheFocusLeavesIt) {
+  const struct {
+    const char* name;
+    std::function<void(DropFixture&)> leave;
+    bool shown;
+  } cases[] = {
+      {"click on another list", [](DropFixture& x) { x.h.screen.Click(7, 3); }, true},
+      {"Tab", [](DropFixture& x) { x.h.screen.Key(rt::KeyTab); }, true},
+      {"the form hidden by Esc", [](DropFixture& x) { x.h.screen.Key(rt::KeyEscape); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropFixture x;
+    x.Open();
+    c.leave(x);
+    x.h.app.Pump();
+    EXPECT_EQ(x.form->IsShown(), c.shown);
+    x.form->Show();
+    x.h.app.Refresh();
+    EXPECT_FALSE(x.drive.Dropped());
+    EXPECT_EQ(x.drive.Height, 1);
+    EXPECT_EQ(x.drive.Drive(), "/");
+    EXPECT_EQ(x.changes, 0);
+    EXPECT_EQ(x.h.screen.Row(1).substr(0, 12), std::string(12, ' '));  // nothing hangs below it
+  }
 }
 
 }  // namespace

@@ -482,6 +482,31 @@ TEST_F(NoteBox, ScrollBarClicksAndWheelScrollWithoutMovingTheCaret) {
   EXPECT_EQ(tb.Cursor().Visible, false);
 }
 
+TEST_F(NoteBox, TheThumbIsDraggedAlongTheTrack) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "line" + std::to_string(i) + "\r\n";
+  tb.SetText(text);  // 13 rows, 4 shown: first rows 0 to 9 on a track of rows 2 and 3
+  struct Step {
+    rt::MouseAction action;
+    int row;
+    std::string first;  // the first row shown afterwards
+  };
+  const Step steps[] = {
+      {rt::MouseAction::Press, 2, "|line0    ^|"},    // on the thumb: nothing moves yet
+      {rt::MouseAction::Drag, 3, "|line9    ^|"},    // to the bottom of the track: the end
+      {rt::MouseAction::Drag, 0, "|line0    ^|"},    // past the top: the start
+      {rt::MouseAction::Drag, 3, "|line9    ^|"},
+      {rt::MouseAction::Release, 3, "|line9    ^|"},
+      {rt::MouseAction::Drag, 2, "|line9    ^|"},    // let go: a drag no longer scrolls
+  };
+  for (const Step& s : steps) {
+    tb.OnMouse(rt::MouseEvent{s.action, 1, 0, 0, 0}, s.row, 10);
+    EXPECT_EQ(Paint(tb).rows[1], Picture(s.first)) << "row " << s.row;
+  }
+  EXPECT_EQ(tb.SelStart(), 0);
+  EXPECT_EQ(tb.SelLength(), 0);
+}
+
 TEST(OneLineBox, ScrollsSidewaysAndLeavesEnterAndUpToOthers) {
   TextBox tb;
   tb.Width = 7;
