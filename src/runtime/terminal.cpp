@@ -189,6 +189,9 @@ TermCaps CapsFromTerminfo() {
   caps.Bce = ecma && Flag("bce") && Cap("el") == "\x1b[K" && Param(Cap("ech"), 5) == "\x1b[5X";
   caps.Xenl = Flag("xenl");
   caps.LastCell = !Flag("am") || caps.Xenl;
+  // Tab stops where the terminal starts with them, as curses assumes too; a
+  // tab is one byte where a cursor-forward is four.
+  if (Cap("ht") == "\t" && tigetnum("it") > 0) caps.Tabs = tigetnum("it");
   caps.ShowCursor = Cap("cnorm");
   caps.HideCursor = Cap("civis");
   caps.Cup = [cup](int row, int col) { return Param(cup, row, col); };
@@ -240,6 +243,7 @@ class Terminal : public Backend {
   Grid want_;            // the last frame the run time presented
   CursorState cursor_;
   bool noticeShown_ = false;
+  bool presented_ = false;
   InputDecoder decoder_;
   std::deque<Event> queue_;
 };
@@ -376,6 +380,7 @@ void Terminal::Redraw() {
 void Terminal::Present(const Grid& grid, CursorState cursor) {
   want_ = grid;
   cursor_ = cursor;
+  presented_ = true;
   if (!given_) Draw();
 }
 
@@ -456,7 +461,8 @@ void Terminal::Take() {
   given_ = false;
   gActive = 1;
   FollowSize();
-  Redraw();
+  // Before the first frame there is nothing to show but, perhaps, the notice.
+  if (presented_ || rows_ < ScreenRows || cols_ < ScreenCols) Redraw();
   if (pointer_) Mouse(true);
 }
 

@@ -136,6 +136,34 @@ std::optional<std::string> TermWriter::Resend(int row, int fromCol, int col) con
   return s;
 }
 
+// The cheapest way right along one row from a known column: the cells in
+// between again, a cursor-forward, or tabs and then one of those.
+std::optional<std::string> TermWriter::Forward(int row, int fromCol, int col) const {
+  std::optional<std::string> best;
+  auto consider = [&](std::optional<std::string> s) {
+    if (s && (!best || s->size() < best->size())) best = std::move(s);
+  };
+  auto plain = [&](int from) {
+    std::optional<std::string> s;
+    if (from == col) return std::optional<std::string>(std::string());
+    // A resend costs at least a byte a cell, so a long one never wins.
+    if (col - from <= 8) s = Resend(row, from, col);
+    if (caps_.Ecma48) {
+      std::string cuf = CsiCount(col - from, 'C');
+      if (!s || cuf.size() < s->size()) s = cuf;
+    }
+    return s;
+  };
+  consider(plain(fromCol));
+  if (caps_.Tabs > 0) {
+    const int stop = col / caps_.Tabs * caps_.Tabs;
+    if (stop > fromCol)
+      if (auto rest = plain(stop))
+        consider(std::string(static_cast<std::size_t>(stop / caps_.Tabs - fromCol / caps_.Tabs), '\t') + *rest);
+  }
+  return best;
+}
+
 // The cheapest way along one row, or nothing when only a full move will do.
 std::optional<std::string> TermWriter::Horizontal(int row, int fromCol, int col) const {
   std::optional<std::string> best;
@@ -144,23 +172,9 @@ std::optional<std::string> TermWriter::Horizontal(int row, int fromCol, int col)
   };
   const bool held = fromCol >= termCols_;  // after the last column; only absolute moves are sure
   if (fromCol == col) return std::string();
-  if (!held && col > fromCol) {
-    // Cheap in bytes before anything is built: a resend costs at least a byte a cell.
-    if (col - fromCol <= 8) consider(Resend(row, fromCol, col));
-    if (caps_.Ecma48) consider(CsiCount(col - fromCol, 'C'));
-  }
+  if (!held && col > fromCol) consider(Forward(row, fromCol, col));
   if (!held && col < fromCol && caps_.Ecma48) consider(col == fromCol - 1 ? std::string("\b") : Csi(fromCol - col, 'D'));
-  if (col == 0) {
-    consider(std::string("\r"));
-  } else {
-    std::optional<std::string> fromStart;
-    if (col <= 8) fromStart = Resend(row, 0, col);
-    if (caps_.Ecma48 && (!fromStart || fromStart->size() > 3)) {
-      std::string cuf = CsiCount(col, 'C');
-      if (!fromStart || cuf.size() < fromStart->size()) fromStart = cuf;
-    }
-    if (fromStart) consider("\r" + *fromStart);
-  }
+  if (auto fromStart = Forward(row, 0, col)) consider("\r" + *fromStart);
   if (caps_.Ecma48 && caps_.Cha) consider(Csi(col + 1, 'G'));
   return best;
 }

@@ -23,6 +23,7 @@ struct TermCaps {
   bool Bce = false;      // erasing (CSI K, CSI n X, clear) fills with the current background
   bool Xenl = true;      // the last column holds the cursor until the next character
   bool LastCell = true;  // the bottom-right cell can be written without scrolling
+  int Tabs = 0;          // a tab goes to the next multiple of this column; 0: no tabs
   std::string ShowCursor = "\x1b[?25h", HideCursor = "\x1b[?25l";
   // Used when Ecma48 is false: terminfo's own strings.
   std::function<std::string(int row, int col)> Cup;
@@ -65,6 +66,7 @@ class TermWriter {
   void MoveTo(int row, int col, std::string& out);
   std::optional<std::string> Horizontal(int row, int fromCol, int col) const;
   std::optional<std::string> Resend(int row, int fromCol, int col) const;
+  std::optional<std::string> Forward(int row, int fromCol, int col) const;
   std::string FullMove(int row, int col) const;
   void Redraw(const Grid& grid, int termRows, int termCols, std::string& out);
 
