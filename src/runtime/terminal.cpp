@@ -1,8 +1,8 @@
-// The ncursesw backend. Output: each frame is compared with the last one shown
-// and only changed runs of cells are handed to curses, whose own update then
-// writes the least it can. Input: raw bytes from the terminal go through the
-// pure decoder (input.h); curses' own key and mouse reading is not used.
-#include <curses.h>
+// The terminal backend. Output: terminfo says what the terminal can do, and the
+// frame writer (termwriter.h) turns each frame into the few bytes that change
+// it, written at once; curses' own screen handling is not used, so nothing else
+// writes. Input: raw bytes from the terminal go through the pure decoder
+// (input.h).
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -24,9 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/cp437.h"
 #include "runtime/input.h"
 #include "runtime/terminal.h"
+#include "runtime/termwriter.h"
+
+// Last: it defines a macro for every capability name.
+#include <curses.h>
+#include <term.h>
 
 namespace rt {
 namespace {
@@ -133,10 +137,73 @@ bool LocaleIsUtf8() {
   return cs != nullptr && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
 }
 
+// Terminfo's padding ("$<5>") is for terminals of old serial lines; it is not sent.
+std::string WithoutPadding(const char* s) {
+  std::string out;
+  for (const char* p = s; *p != 0; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
 std::string Cap(const char* name) {
   const char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-  return s;
+  return WithoutPadding(s);
+}
+
+std::string Param(const std::string& cap, int a, int b = 0) {
+  if (cap.empty()) return {};
+  const char* s = tiparm(cap.c_str(), a, b);
+  return s == nullptr ? std::string() : WithoutPadding(s);
+}
+
+bool Flag(const char* name) { return tigetflag(name) > 0; }
+
+// What the terminal can do; where its strings are the ECMA-48 ones, as on
+// every terminal in use today, the writer may use their shorter relatives.
+TermCaps CapsFromTerminfo() {
+  TermCaps caps;
+  const std::string cup = Cap("cup"), setaf = Cap("setaf"), setab = Cap("setab");
+  const std::string sgr0 = Cap("sgr0"), bold = Cap("bold"), rev = Cap("rev");
+  const int colours = tigetnum("colors");
+  caps.Colours = setaf.empty() || setab.empty() ? 0 : colours >= 16 ? 16 : colours >= 8 ? 8 : 0;
+
+  bool ecma = Param(cup, 4, 9) == "\x1b[5;10H" && (bold.empty() || bold == "\x1b[1m") &&
+              (rev.empty() || rev == "\x1b[7m") &&
+              (sgr0.find("\x1b[m") != std::string::npos || sgr0.find("\x1b[0m") != std::string::npos);
+  for (int i = 0; i < caps.Colours; ++i) {
+    const std::string n = std::to_string(i % 8);
+    ecma = ecma && Param(setaf, i) == (i < 8 ? "\x1b[3" : "\x1b[9") + n + "m" &&
+           Param(setab, i) == (i < 8 ? "\x1b[4" : "\x1b[10") + n + "m";
+  }
+  caps.Ecma48 = ecma;
+  caps.Cha = ecma && Param(Cap("hpa"), 9) == "\x1b[10G";
+  caps.Bce = ecma && Flag("bce") && Cap("el") == "\x1b[K" && Param(Cap("ech"), 5) == "\x1b[5X";
+  caps.Xenl = Flag("xenl");
+  caps.LastCell = !Flag("am") || caps.Xenl;
+  // Tab stops where the terminal starts with them, as curses assumes too; a
+  // tab is one byte where a cursor-forward is four.
+  if (Cap("ht") == "\t" && tigetnum("it") > 0) caps.Tabs = tigetnum("it");
+  caps.ShowCursor = Cap("cnorm");
+  caps.HideCursor = Cap("civis");
+  caps.Cup = [cup](int row, int col) { return Param(cup, row, col); };
+  for (int i = 0; i < caps.Colours; ++i) {
+    caps.SetFg[static_cast<std::size_t>(i)] = Param(setaf, i);
+    caps.SetBg[static_cast<std::size_t>(i)] = Param(setab, i);
+  }
+  caps.Sgr0 = sgr0;
+  caps.Bold = bold;
+  caps.Reverse = rev;
+  caps.Clear = Cap("clear");
+  return caps;
 }
 
 class Terminal : public Backend {
@@ -154,30 +221,29 @@ class Terminal : public Backend {
   bool HasPointer() override { return pointer_; }
 
  private:
-  void SetUpColours();
   void Draw();                 // what the screen should show now, changed cells only
-  void DrawNotice();
+  std::string Notice() const;  // the size needed, on a screen too small
   void Redraw();               // everything afresh
   void FollowSize();
   void StopSelf();             // Ctrl+Z
-  void Take();                 // back into our modes after the terminal was given away
+  void Take();                 // into our modes, now or after the terminal was given away
   void Give();                 // the reverse
-  cchar_t CellChar(const Cell& c, int& runFg) const;  // runFg: the text colour before it, or -1
-  int PairFor(int cursesFg, int cursesBg) const;
   void Mouse(bool on);
-  void Flush();
 
   std::vector<std::function<void()>> undo_;  // setup steps, each with its inverse
-  SCREEN* screen_ = nullptr;
-  int colours_ = 0;  // 16, 8, or 0 for none
+  TERMINAL* terminfo_ = nullptr;
+  std::optional<TermWriter> writer_;
+  struct termios ours_;        // our modes: raw, no echo, no output processing
+  std::string enter_, leave_;  // into and out of the full-screen mode
+  std::string cup_;
   bool pointer_ = false;
   bool mouseOn_ = false;
-  bool given_ = false;  // Suspend()ed, or stopped
+  bool given_ = true;  // not in our modes: before the start, Suspend()ed, or stopped
   int rows_ = 0, cols_ = 0;
   Grid want_;            // the last frame the run time presented
   CursorState cursor_;
-  Grid shown_;           // what the terminal shows now
-  bool shownValid_ = false;
+  bool noticeShown_ = false;
+  bool presented_ = false;
   InputDecoder decoder_;
   std::deque<Event> queue_;
 };
@@ -199,7 +265,6 @@ Terminal::Terminal() {
     gWakeFd[0] = gWakeFd[1] = -1;
   });
 
-  // Ours before curses starts, so that it installs none of its own.
   struct OldAction {
     int sig;
     struct sigaction act;
@@ -233,54 +298,56 @@ Terminal::Terminal() {
 
   // LINES and COLUMNS in the environment go stale when the window changes.
   use_env(FALSE);
-  screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) {
+  int err = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK || (cup_ = Cap("cup")).empty()) {
+    if (cur_term != nullptr) del_curterm(cur_term);
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
     throw std::runtime_error("this terminal type is not known to terminfo");
   }
+  terminfo_ = cur_term;
   undo_.push_back([this] {
-    if (!isendwin()) endwin();
-    delscreen(screen_);
-    screen_ = nullptr;
+    del_curterm(terminfo_);
+    terminfo_ = nullptr;
   });
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, FALSE);  // keys are decoded here, from the bytes
-  intrflush(stdscr, FALSE);
-  set_escdelay(InputDecoder::EscDelay);
-  curs_set(0);
-  leaveok(stdscr, TRUE);
-  // curses' raw mode leaves CR-to-LF translation to nonl's output side only.
-  struct termios t;
-  if (tcgetattr(gTtyFd, &t) == 0) {
-    t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON);
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    tcsetattr(gTtyFd, TCSANOW, &t);
-    def_prog_mode();
-  }
-  SetUpColours();
+  writer_.emplace(CapsFromTerminfo());
+
+  ours_ = gSaved;
+  ours_.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON | BRKINT | PARMRK);
+  ours_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  ours_.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the writer's line feeds go straight down
+  ours_.c_cc[VMIN] = 1;
+  ours_.c_cc[VTIME] = 0;
 
   // The pointer: a terminal whose description has a mouse key, or any xterm kind.
-  pointer_ = !Cap("kmous").empty() || std::string(termname()).find("xterm") != std::string::npos;
+  const char* termName = std::getenv("TERM");
+  pointer_ = !Cap("kmous").empty() || (termName != nullptr && std::strstr(termName, "xterm") != nullptr);
 
-  // What a crash must write: mouse off, plain colours, cursor on, screen back.
+  // Into the full-screen mode: the alternate screen, plain attributes and
+  // character set, cursor off. Out: the reverse; without an alternate screen
+  // the shell goes on below the picture.
+  enter_ = Cap("smcup") + Cap("sgr0") + Cap("civis");
+  leave_ = Cap("sgr0") + Cap("cnorm");
+  const std::string rmcup = Cap("rmcup");
+  if (rmcup.empty()) {
+    FollowSize();
+    leave_ += Param(cup_, rows_ - 1, 0) + "\r\n";
+  }
+  leave_ += rmcup;
+
+  // What a crash must write: mouse off, then the way out.
   std::string reset;
   if (pointer_) reset += kMouseOff;
-  reset += Cap("sgr0") + Cap("cnorm") + Cap("rmcup");
+  reset += leave_;
   gResetLen = std::min(reset.size(), sizeof gReset);
   std::memcpy(gReset, reset.data(), gResetLen);
-  gActive = 1;
   static bool atExitSet = false;
   if (!atExitSet) std::atexit(AtExitRestore);
   atExitSet = true;
-  undo_.push_back([] { gActive = 0; });
 
-  FollowSize();
-  Redraw();
-  if (pointer_) Mouse(true);
-  undo_.push_back([this] { Mouse(false); });
+  Take();
+  undo_.push_back([this] {
+    if (!given_) Give();
+  });
 }
 
 Terminal::~Terminal() {
@@ -288,90 +355,32 @@ Terminal::~Terminal() {
   tcsetattr(gTtyFd, TCSANOW, &gSaved);
 }
 
-// PC colour order (blue = 1, red = 4) to curses' (red = 1, blue = 4).
-constexpr int kCursesOf[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                              COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-void Terminal::SetUpColours() {
-  if (!has_colors() || start_color() == ERR) return;
-  if (COLORS >= 16 && COLOR_PAIRS >= 256)
-    colours_ = 16;
-  else if (COLORS >= 8 && COLOR_PAIRS >= 64)
-    colours_ = 8;
-  else
-    return;
-  // Pair 0 is fixed; make it light grey on black, the commonest cell, and let
-  // the number it would have had hold black on black.
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  for (int bg = 0; bg < colours_; ++bg)
-    for (int fg = 0; fg < colours_; ++fg) {
-      const int n = PairFor(fg, bg);
-      if (n != 0) init_extended_pair(n, fg, bg);
-    }
-}
-
-int Terminal::PairFor(int cursesFg, int cursesBg) const {
-  const int n = cursesFg + colours_ * cursesBg;
-  if (n == COLOR_WHITE) return 0;
-  if (n == 0) return COLOR_WHITE;
-  return n;
-}
-
-cchar_t Terminal::CellChar(const Cell& c, int& runFg) const {
-  wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(c.Ch)), 0};
-  int fg = c.Fg & 15, bg = c.Bg & 15;
-  // A blank's text colour does not show: it takes the one before it, which
-  // spares a colour change.
-  if ((c.Ch == ' ' || c.Ch == 0 || c.Ch == 255) && runFg >= 0) fg = runFg;
-  runFg = fg;
-  attr_t attr = A_NORMAL;
-  int pair = 0;
-  if (colours_ == 16) {
-    pair = PairFor(kCursesOf[fg & 7] + (fg & 8), kCursesOf[bg & 7] + (bg & 8));
-  } else if (colours_ == 8) {
-    // Bright foregrounds by bold; backgrounds lose their brightness.
-    pair = PairFor(kCursesOf[fg & 7], kCursesOf[bg & 7]);
-    if (fg & 8) attr |= A_BOLD;
-  } else {
-    auto light = [](int col) { return col == LightGrey || col >= DarkGrey; };
-    if (light(bg) && !light(fg)) attr |= A_REVERSE;
-    if (fg & 8) attr |= A_BOLD;
-  }
-  cchar_t cc{};
-  setcchar(&cc, text, attr, static_cast<NCURSES_PAIRS_T>(pair < 256 ? pair : 0), &pair);
-  return cc;
-}
-
 void Terminal::Mouse(bool on) {
   if (on == mouseOn_) return;
-  Flush();
   WriteAll(STDOUT_FILENO, on ? kMouseOn : kMouseOff, std::strlen(on ? kMouseOn : kMouseOff));
   mouseOn_ = on;
 }
 
-void Terminal::Flush() { std::fflush(stdout); }
-
 void Terminal::FollowSize() {
   winsize ws{};
-  int rows = LINES, cols = COLS;
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-    rows = ws.ws_row;
-    cols = ws.ws_col;
+    rows_ = ws.ws_row;
+    cols_ = ws.ws_col;
+  } else {
+    rows_ = std::max(tigetnum("lines"), 1);
+    cols_ = std::max(tigetnum("cols"), 1);
   }
-  if (rows != LINES || cols != COLS) resizeterm(rows, cols);
-  rows_ = rows;
-  cols_ = cols;
 }
 
 void Terminal::Redraw() {
-  shownValid_ = false;
-  clearok(curscr, TRUE);
+  writer_->Invalidate(writer_->CursorShown());
   Draw();
 }
 
 void Terminal::Present(const Grid& grid, CursorState cursor) {
   want_ = grid;
   cursor_ = cursor;
+  presented_ = true;
   if (!given_) Draw();
 }
 
@@ -383,47 +392,24 @@ void Terminal::Draw() {
   sigaddset(&block, SIGWINCH);
   sigprocmask(SIG_BLOCK, &block, &old);
 
+  std::string out;
   if (rows_ < ScreenRows || cols_ < ScreenCols) {
-    DrawNotice();
+    out = Notice();
+    noticeShown_ = true;
   } else {
-    if (!shownValid_) werase(stdscr);
-    const int rows = std::min(want_.Rows(), ScreenRows), cols = std::min(want_.Cols(), ScreenCols);
-    std::vector<cchar_t> run;
-    for (int r = 0; r < rows; ++r) {
-      int c = 0;
-      while (c < cols) {
-        if (shownValid_ && want_.At(r, c) == shown_.At(r, c)) {
-          ++c;
-          continue;
-        }
-        const int start = c;
-        run.clear();
-        int runFg = -1;
-        while (c < cols && !(shownValid_ && want_.At(r, c) == shown_.At(r, c)))
-          run.push_back(CellChar(want_.At(r, c++), runFg));
-        mvwadd_wchnstr(stdscr, r, start, run.data(), static_cast<int>(run.size()));
-      }
-    }
-    shown_ = want_;
-    shownValid_ = true;
-    const bool showCursor = cursor_.Visible && cursor_.Row >= 0 && cursor_.Row < rows && cursor_.Col >= 0 &&
-                            cursor_.Col < cols;
-    leaveok(stdscr, showCursor ? FALSE : TRUE);
-    if (showCursor) wmove(stdscr, cursor_.Row, cursor_.Col);
-    curs_set(showCursor ? 1 : 0);
+    if (noticeShown_) writer_->Invalidate(false);
+    noticeShown_ = false;
+    out = writer_->Frame(want_, cursor_, rows_, cols_);
   }
-  wnoutrefresh(stdscr);
-  doupdate();
+  WriteAll(STDOUT_FILENO, out.data(), out.size());
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-void Terminal::DrawNotice() {
-  werase(stdscr);
-  shownValid_ = false;
+std::string Terminal::Notice() const {
   const std::string text = "VESTA needs a terminal of at least 80 x 25; this one is " + std::to_string(cols_) +
                            " x " + std::to_string(rows_) + ".";
   // Wrapped at blanks to the width there is.
-  std::vector<std::string> lines;
+  std::vector<std::string> wrapped;
   std::string line;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -440,33 +426,43 @@ void Terminal::DrawNotice() {
         line = word;
         word.clear();
       } else if (line.empty()) {
-        lines.push_back(word.substr(0, room));
+        wrapped.push_back(word.substr(0, room));
         word.erase(0, room);
       } else {
-        lines.push_back(line);
+        wrapped.push_back(line);
         line.clear();
       }
     }
   }
-  if (!line.empty()) lines.push_back(line);
-  for (int r = 0; r < rows_ && r < static_cast<int>(lines.size()); ++r)
-    mvwaddnstr(stdscr, r, 0, lines[static_cast<std::size_t>(r)].c_str(), cols_);
-  leaveok(stdscr, TRUE);
-  curs_set(0);
+  if (!line.empty()) wrapped.push_back(line);
+  // Light grey on black, as the screen outside the picture.
+  const TermCaps& caps = writer_->Caps();
+  std::string out = caps.Sgr0;
+  if (caps.Colours > 0) out += caps.SetFg[7] + caps.SetBg[0];
+  out += Cap("clear");
+  for (int r = 0; r < rows_ && r < static_cast<int>(wrapped.size()); ++r)
+    out += Param(cup_, r, 0) + wrapped[static_cast<std::size_t>(r)];
+  if (writer_->CursorShown()) out += writer_->Caps().HideCursor;
+  return out;
 }
 
 void Terminal::Give() {
   Mouse(false);
+  WriteAll(STDOUT_FILENO, leave_.data(), leave_.size());
+  tcsetattr(gTtyFd, TCSANOW, &gSaved);
   gActive = 0;
-  endwin();
   given_ = true;
 }
 
 void Terminal::Take() {
+  tcsetattr(gTtyFd, TCSANOW, &ours_);
+  WriteAll(STDOUT_FILENO, enter_.data(), enter_.size());
+  writer_->Invalidate(false);
   given_ = false;
   gActive = 1;
   FollowSize();
-  Redraw();  // curses re-enters its modes on the first update after endwin
+  // Before the first frame there is nothing to show but, perhaps, the notice.
+  if (presented_ || rows_ < ScreenRows || cols_ < ScreenCols) Redraw();
   if (pointer_) Mouse(true);
 }
 
@@ -505,8 +501,6 @@ Event Terminal::NextEvent(std::optional<Millis> deadline) {
     if (gCont && !given_) {
       // Stopped by a signal: the handler gave the terminal back by hand.
       gCont = 0;
-      if (!isendwin()) endwin();
-      gActive = 1;
       mouseOn_ = false;
       Take();
       Event e;

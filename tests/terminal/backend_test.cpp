@@ -174,40 +174,49 @@ int ChangedCells(const Grid& a, const Grid& b) {
 TEST(TerminalBackend, WritesOnlyWhatChangedInFewBytes) {
   const Grid march = MonthFrame(1, 31, 1, {{17, "St Patrick"}}),
              april = MonthFrame(4, 30, 1, {{2, "Good Frida"}, {4, "Easter"}, {5, "Easter Mon"}});
-  Pty pty("xterm-256color", 25, 80, [&](const Child& child) {
-    auto term = MakeTerminal();
-    child.Step('s');  // set up
-    term->Present(march, {});
-    child.Step('1');
-    term->Present(march, {});
-    child.Step('=');
-    term->Present(april, {});
-    child.Step('2');
-  });
-  std::string setup, first, same, step;
-  ASSERT_EQ(pty.Until(setup), 's');
-  pty.Go();
-  ASSERT_EQ(pty.Until(first), '1');
-  pty.Go();
-  ASSERT_EQ(pty.Until(same), '=');
-  pty.Go();
-  ASSERT_EQ(pty.Until(step), '2');
-  pty.Go();
-  std::string rest;
-  EXPECT_EQ(pty.Finish(rest), 0);
+  struct Case {
+    const char* term;
+    std::size_t firstBelow;
+  };
+  // Where erasing fills with the current background, most of the light grey
+  // needs no writing; elsewhere all 2000 cells are sent, the box lines as
+  // three bytes of UTF-8 each.
+  const Case table[] = {{"xterm-256color", 1500}, {"tmux-256color", 2800}, {"screen", 2800}};
+  for (const auto& c : table) {
+    Pty pty(c.term, 25, 80, [&](const Child& child) {
+      auto term = MakeTerminal();
+      child.Step('s');  // set up
+      term->Present(march, {});
+      child.Step('1');
+      term->Present(march, {});
+      child.Step('=');
+      term->Present(april, {});
+      child.Step('2');
+    });
+    std::string setup, first, same, step;
+    ASSERT_EQ(pty.Until(setup), 's') << c.term;
+    pty.Go();
+    ASSERT_EQ(pty.Until(first), '1') << c.term;
+    pty.Go();
+    ASSERT_EQ(pty.Until(same), '=') << c.term;
+    pty.Go();
+    ASSERT_EQ(pty.Until(step), '2') << c.term;
+    pty.Go();
+    std::string rest;
+    EXPECT_EQ(pty.Finish(rest), 0) << c.term;
 
-  const int changed = ChangedCells(march, april);
-  std::printf("setup %zu bytes, first frame %zu bytes, unchanged frame %zu bytes, month step %zu bytes for %d cells\n",
-              setup.size(), first.size(), same.size(), step.size(), changed);
-  EXPECT_EQ(same, "");
-  // Box lines are three bytes of UTF-8 each; the rest of the 2000 cells is
-  // mostly blank.
-  EXPECT_LT(first.size(), 4000u);
-  EXPECT_EQ(Count(first, "\u2500"), 140u);
-  EXPECT_EQ(Count(first, "\u2502"), 40u);
-  // Every changed cell resent on its own would take a cursor move each; a
-  // whole frame again would be over 8 bytes a changed cell here.
-  EXPECT_LT(static_cast<double>(step.size()) / changed, 4.5);
+    const int changed = ChangedCells(march, april);
+    std::printf("%s: setup %zu bytes, first frame %zu bytes, unchanged frame %zu bytes, month step %zu bytes for %d cells\n",
+                c.term, setup.size(), first.size(), same.size(), step.size(), changed);
+    EXPECT_EQ(same, "") << c.term;
+    EXPECT_LT(first.size(), c.firstBelow) << c.term;
+    EXPECT_EQ(Count(first, "\u2500"), 140u) << c.term;
+    EXPECT_EQ(Count(first, "\u2502"), 40u) << c.term;
+    // Each changed cell sent with a cursor move and a colour of its own would
+    // take over 8 bytes; runs, short moves and colours sent only on a change
+    // keep it under 3.
+    EXPECT_LT(static_cast<double>(step.size()) / changed, 3.0) << c.term;
+  }
 }
 
 TEST(TerminalBackend, ControlBytesGoOutAsTheirPcGlyphs) {
@@ -244,7 +253,7 @@ TEST(TerminalBackend, ControlBytesGoOutAsTheirPcGlyphs) {
       }
       continue;
     }
-    EXPECT_FALSE((b < 0x20 && b != '\r' && b != '\n' && b != '\b') || b == 0x7f) << "byte " << int(b) << " at " << i;
+    EXPECT_FALSE((b < 0x20 && b != '\r' && b != '\n' && b != '\b' && b != '\t') || b == 0x7f) << "byte " << int(b) << " at " << i;
   }
 }
 
