@@ -239,6 +239,7 @@ struct App::Impl {
           c->OnAccessKey();
           return;
         }
+      if (k.Code == 0) return;  // Alt with punctuation that is no access key types nothing
     }
     Control* c = app.Focused();
     if (!c) {

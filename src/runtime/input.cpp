@@ -56,7 +56,12 @@ bool ByteKey(std::uint8_t b, bool alt, std::vector<Event>& out) {
   if (b >= 'a' && b <= 'z') return emit(b - 32, 0, b);
   if (b >= 'A' && b <= 'Z') return emit(b, ShiftMask, b);
   if ((b >= '0' && b <= '9') || b == ' ') return emit(b, 0, b);
-  if (alt) return false;  // Alt with punctuation means nothing here
+  if (alt && b < 0x7f) {
+    // Alt with punctuation can only be an access key ("&+10"): no key code,
+    // the character says which.
+    out.push_back(KeyEv(0, AltMask, b));
+    return true;
+  }
   return emit(0, 0, b);
 }
 

@@ -260,6 +260,27 @@ TEST(TabOrder, ShowFocusesFirstTabStop) {
   EXPECT_EQ(t.h.app.Focused()->Name, "B0");
 }
 
+// Access keys need not be letters: "&+10" and "&-10" answer Alt++ and Alt+-.
+// Alt with other punctuation reaches no handler as a typed character.
+TEST(AccessKeys, PunctuationMarksWorkAndOtherAltPunctuationTypesNothing) {
+  Harness h;
+  auto f = MakeForm(h.app, 0, 0, 20, 60);
+  auto& plus = Place<CommandButton>(*f, "Plus", 0, 0, 3, 8, "&+10");
+  auto& minus = Place<CommandButton>(*f, "Minus", 0, 10, 3, 8, "&-10");
+  std::string log;
+  plus.Click = [&] { log += "+"; };
+  minus.Click = [&] { log += "-"; };
+  plus.KeyPress = [&](int& ascii) { log += "typed " + std::string(1, static_cast<char>(ascii)); };
+  f->Show();
+  for (char ch : {'-', '+', ';'}) {
+    Event ev;
+    ev.kind = Event::Kind::Key;
+    ev.key = KeyEvent{0, AltMask, static_cast<std::uint8_t>(ch)};
+    h.app.Dispatch(ev);
+  }
+  EXPECT_EQ(log, "-+");
+}
+
 TEST(AccessKeys, AltLetterActsOnTheMarkedControl) {
   Harness h;
   auto f = MakeForm(h.app, 0, 0, 20, 60);
