@@ -79,7 +79,9 @@ void Startup(Vesta& v, const std::string& programDir) {
   v.ProgramDir = programDir;
 
   // Two programs on one CAL.DAT would overwrite each other's notes at Quit.
-  if (v.NotesLock.Acquire(notes::NotesPath(v) + ".lock") == FileLock::Result::InUse) {
+  // The lock is a hidden file of its own: saving renames a new CAL.DAT into
+  // place, which would drop a lock held on the old one.
+  if (v.NotesLock.Acquire(v.ProgramDir + "/.CAL.DAT.lock") == FileLock::Result::InUse) {
     v.app.MsgBox("CAL.DAT is in use by another VESTA.");
     v.app.End();
     return;

@@ -1,6 +1,7 @@
-// The ncursesw backend: the 80 x 25 PC screen on a real terminal in UTF-8,
-// keys and SGR mouse decoded, resize and signals handled, and the terminal
-// always restored.
+// The terminal backend: the 80 x 25 PC screen on a real terminal in UTF-8,
+// drawn from terminfo capabilities by our own frame writer (only changed
+// cells), keys and SGR mouse decoded, resize and signals handled, and the
+// terminal always restored.
 #pragma once
 
 #include <memory>

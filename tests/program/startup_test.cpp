@@ -193,7 +193,7 @@ TEST(Lock, ReleasedWhenTheProgramGoes) {
 TEST(Lock, NotInheritedByPrograms) {
   vtest::Calendar c;
   c.Start({2015, 2, 10}, true);
-  std::string lockFile = c.dir.str() + "/CAL.DAT.lock";
+  std::string lockFile = c.dir.str() + "/.CAL.DAT.lock";
   int found = 0;
   for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code ec;
