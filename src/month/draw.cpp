@@ -32,13 +32,25 @@ struct Drawer {
   Vesta& v;
   forms::TForm1& f;
   std::vector<std::string> kept;  // the note words drawn into today's position
+  // The notes of each day of the shown month (index 1-31), in NoteTable order,
+  // so that drawing a cell looks only at its own notes.
+  std::array<std::vector<int>, 32> onDay;
 
   rt::PictureBox& Cell(int t) { return f.Picture1[t]; }
   const std::string& Caption(int day) { return v.HolidayTable[v.CurMonth][day]; }
-  bool Matches(int n, int day) {
-    const core::NoteDate& d = v.NoteIndex[n];
-    return d.Year == v.CurYear && d.Month == v.CurMonth && d.Day == day;
+
+  // One pass over the table: every-year notes take the shown year (whatever
+  // their month, as the drawing of each day would leave them), then each note
+  // of the shown month is filed under its day.
+  void FileNotes() {
+    for (int n = 1; n <= v.NoteCount; ++n) {
+      core::NoteDate& d = v.NoteIndex[n];
+      if (EveryYear(notes::NoteFlagOf(v.NoteTable[n]))) d.Year = v.CurYear;
+      if (d.Year == v.CurYear && d.Month == v.CurMonth && d.Day >= 1 && d.Day <= v.MonthDays)
+        onDay[static_cast<std::size_t>(d.Day)].push_back(n);
+    }
   }
+  const std::vector<int>& NotesOf(int day) const { return onDay[static_cast<std::size_t>(day)]; }
   void PrintWords(rt::PictureBox& cell, const std::string& record, bool keep) {
     std::vector<std::string> words = FirstWords(notes::NoteTextOf(record));
     for (const std::string& w : words) cell.Print(w);
@@ -53,11 +65,10 @@ struct Drawer {
     cell.Print(Lead(d), false);
     cell.ForeColor = Caption(d).empty() ? DayFore : HolidayFore;
     cell.Print(Number(d));
-    for (int n = 1; n <= v.NoteCount; ++n) {
+    // Each note clears the cell again: the last one of the day decides it.
+    for (int n : NotesOf(d)) {
       const std::string& record = v.NoteTable[n];
       char flag = notes::NoteFlagOf(record);
-      if (EveryYear(flag)) v.NoteIndex[n].Year = v.CurYear;
-      if (!Matches(n, d)) continue;
       cell.Cls();
       cell.Print(Lead(d), false);
       cell.ForeColor = NoteFore;
@@ -80,10 +91,9 @@ struct Drawer {
     cell.Cls();
     cell.ForeColor = Caption(first).empty() ? DayFore : HolidayFore;
     int note = 0;
-    for (int n = 1; n <= v.NoteCount; ++n) {
-      if (!Matches(n, first)) continue;
+    if (!NotesOf(first).empty()) {
       cell.ForeColor = NoteFore;
-      note = n;
+      note = NotesOf(first).back();
     }
     if (today) cell.ForeColor = TodayFore;
     cell.Print(" " + std::to_string(first), false);
@@ -118,6 +128,7 @@ struct Drawer {
     v.MonthDays = v.MonthLength[v.CurMonth];
     f.Show();
     if (v.CurMonth == 2) v.MonthDays = core::IsLeapYear(v.CurYear) ? 29 : 28;
+    FileNotes();
 
     // Cells in order; a day that would need the sixth row folds into the fifth.
     struct Pair { int cell, r; };
@@ -178,5 +189,5 @@ bool TodayInShownMonth(const Vesta& v) {
 }
 
 void DrawMonth(Vesta& v) {
-  Drawer{v, *v.Form1, {}}.Run();
+  Drawer{v, *v.Form1, {}, {}}.Run();
 }

@@ -31,5 +31,8 @@ class RecordingPrinter : public Printer {
 
 // The system's print spooler (CUPS), as UTF-8 text.
 std::unique_ptr<Printer> MakeSpoolerPrinter();
+// The same through the client library of that file name, loaded at a job's
+// first statement; one that cannot be loaded fails it as a missing printer does.
+std::unique_ptr<Printer> MakeSpoolerPrinter(const char* library);
 
 }  // namespace rt
