@@ -254,8 +254,9 @@ Terminal::Terminal() {
   gTtyFd = STDIN_FILENO;
   if (tcgetattr(gTtyFd, &gSaved) != 0) throw std::runtime_error("cannot read the terminal's modes");
 
-  // Box lines and PC symbols go out as UTF-8, whatever the user's locale.
-  std::setlocale(LC_ALL, "");
+  // Box lines and PC symbols go out as UTF-8, whatever the user's locale;
+  // only the character type matters (and loads far fewer locale files).
+  std::setlocale(LC_CTYPE, "");
   if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
 
   if (pipe2(gWakeFd, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot make a pipe");
