@@ -127,11 +127,17 @@ T Median(std::vector<T> v) {
   return v[v.size() / 2];
 }
 
+// Cells that look different: a blank whose text colour alone changed shows
+// nothing new, and the terminal is rightly not sent it.
 int ChangedCells(const rt::Grid& a, const rt::Grid& b) {
   int n = 0;
   for (int r = 0; r < a.Rows(); ++r)
-    for (int c = 0; c < a.Cols(); ++c)
-      if (!(a.At(r, c) == b.At(r, c))) ++n;
+    for (int c = 0; c < a.Cols(); ++c) {
+      const rt::Cell& x = a.At(r, c);
+      const rt::Cell& y = b.At(r, c);
+      const bool blank = x.Ch == ' ' && y.Ch == ' ';
+      if (x.Ch != y.Ch || x.Bg != y.Bg || (!blank && x.Fg != y.Fg)) ++n;
+    }
   return n;
 }
 
