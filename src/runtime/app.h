@@ -31,10 +31,10 @@ class App {
   int FillFore = LightGrey;
   int FillBack = Blue;
 
-  // Runs the event loop until End() (or, headless, until the script is used up).
+  // Runs the event loop until End() (or, headless, until the script is used
+  // up); returns at once after End().
   void Run();
-  // Headless: processes events until the script is used up; returns at once
-  // after End().
+  // The same as Run, under the name the headless tests read best.
   void Pump();
   void End() { ended_ = true; }
   bool Ended() const { return ended_; }

@@ -1,4 +1,4 @@
-// The seam between the run time and a screen: the ncurses terminal for people,
+// The seam between the run time and a screen: the real terminal for people,
 // the in-memory headless screen for tests.
 #pragma once
 

@@ -44,7 +44,7 @@ struct Event {
     Key,
     Mouse,
     Resize,   // the terminal changed size; the backend re-presents
-    End,      // the terminal went away or the user asked to end (SIGHUP, SIGTERM)
+    End,      // the terminal went away or the process was asked to end (SIGHUP, SIGTERM, SIGINT)
   };
   Kind kind = Kind::None;
   KeyEvent key;

@@ -22,6 +22,8 @@ class Headless : public Backend {
   void DblClick(int row, int col);
   void Mouse(MouseEvent ev);
   void Advance(Millis ms);                     // virtual time passes (timers fire)
+  // The terminal changed size: the run time presents again. The headless
+  // screen itself stays 80 x 25.
   void Resize(int rows, int cols);
   void Hangup();                               // the terminal went away
   bool ScriptEmpty() const { return script_.empty(); }

@@ -71,7 +71,7 @@ class TermWriter {
   void Redraw(const Grid& grid, int termRows, int termCols, std::string& out);
 
   TermCaps caps_;
-  std::vector<Look> shown_;  // ScreenRows x ScreenCols, row by row
+  std::vector<Look> shown_;  // shownRows_ x shownCols_, row by row
   int shownRows_ = 0, shownCols_ = 0;
   bool valid_ = false;
   Pen pen_;
