@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sys/stat.h>
 
+#include "runtime/boxes.h"
 #include "runtime/fsnames.h"
 #include "runtime/scrollbar.h"
 
@@ -15,27 +16,10 @@ namespace rt {
 
 namespace {
 
-constexpr std::uint8_t kHorz = 196, kVert = 179, kTopLeft = 218, kTopRight = 191,
-                       kBottomLeft = 192, kBottomRight = 217;
-// The focused list's box, doubled as a focused button's is: a list with
-// nothing highlighted would otherwise show no sign of the focus.
-constexpr std::uint8_t kHorz2 = 205, kVert2 = 186, kTopLeft2 = 201, kTopRight2 = 187,
-                       kBottomLeft2 = 200, kBottomRight2 = 188;
 constexpr std::uint8_t kDownArrow = 25;  // the drive list's drop-down button
 constexpr int kDropRows = 8;  // items shown at once by an open drive list
 
 bool HasBorder(const ListControl& l) { return l.BorderStyle && l.Width >= 3 && l.Height >= 3; }
-
-void Box(Canvas& canvas, int rows, int cols, int fg, int bg, bool focused) {
-  canvas.Put(0, 0, focused ? kTopLeft2 : kTopLeft, fg, bg);
-  canvas.Put(0, cols - 1, focused ? kTopRight2 : kTopRight, fg, bg);
-  canvas.Put(rows - 1, 0, focused ? kBottomLeft2 : kBottomLeft, fg, bg);
-  canvas.Put(rows - 1, cols - 1, focused ? kBottomRight2 : kBottomRight, fg, bg);
-  canvas.FillRect(0, 1, 1, cols - 2, focused ? kHorz2 : kHorz, fg, bg);
-  canvas.FillRect(rows - 1, 1, 1, cols - 2, focused ? kHorz2 : kHorz, fg, bg);
-  canvas.FillRect(1, 0, rows - 2, 1, focused ? kVert2 : kVert, fg, bg);
-  canvas.FillRect(1, cols - 1, rows - 2, 1, focused ? kVert2 : kVert, fg, bg);
-}
 
 // The scroll bar of `count` items from `top` in rows [row0, row0 + rows).
 ScrollBar BarOf(int count, int top, int row0, int rows) {
@@ -114,7 +98,9 @@ void ListControl::Paint(Canvas& canvas, bool focused) const {
   const int bg = BackColor;
   canvas.FillRect(0, 0, Height, Width, ' ', fg, bg);
   const int b = HasBorder(*this) ? 1 : 0;
-  if (b) Box(canvas, Height, Width, fg, bg, focused);
+  // The focused list's box is doubled, as a focused button's is: a list with
+  // nothing highlighted would otherwise show no sign of the focus.
+  if (b) DrawBox(canvas, 0, 0, Height, Width, focused ? Line::Double : Line::Single, fg, bg);
   PaintItems(canvas, List, TopIndex, ListIndex, b, b, VisibleRows(), Width - 2 * b, fg, bg, focused);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/boxes.h"
 #include "runtime/scrollbar.h"
 #include "runtime/textbuffer.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
 
-constexpr std::uint8_t kHorz = 196, kVert = 179, kTopLeft = 218, kTopRight = 191,
-                       kBottomLeft = 192, kBottomRight = 217;
 constexpr int kWheelRows = 3;
 
 }  // namespace
@@ -302,16 +301,7 @@ void TextBox::Paint(Canvas& canvas, bool focused) const {
   const int fg = Enabled ? ForeColor : DarkGrey;
   const int bg = BackColor;
   canvas.FillRect(0, 0, Height, Width, ' ', fg, bg);
-  if (a.border) {
-    canvas.Put(0, 0, kTopLeft, fg, bg);
-    canvas.Put(0, Width - 1, kTopRight, fg, bg);
-    canvas.Put(Height - 1, 0, kBottomLeft, fg, bg);
-    canvas.Put(Height - 1, Width - 1, kBottomRight, fg, bg);
-    canvas.FillRect(0, 1, 1, Width - 2, kHorz, fg, bg);
-    canvas.FillRect(Height - 1, 1, 1, Width - 2, kHorz, fg, bg);
-    canvas.FillRect(1, 0, Height - 2, 1, kVert, fg, bg);
-    canvas.FillRect(1, Width - 1, Height - 2, 1, kVert, fg, bg);
-  }
+  if (a.border) DrawBox(canvas, 0, 0, Height, Width, Line::Single, fg, bg);
   const std::string& t = Text();
   const int selS = SelStart(), selE = SelStart() + SelLength();
   auto put = [&](int row, int col, int pos) {
