@@ -18,8 +18,6 @@ const char* const kMenuItems[] = {"&Restore", "&Move", "&Size", "Mi&nimize", "Ma
 enum MenuItem { Restore, Move, Size, Minimize, Maximize, Close, NextWindow, MenuCount };
 constexpr int kMenuCols = 15;  // box lines, a blank either side, "Next Window"
 
-bool IsKey(const KeyEvent& k, int code, char ch) { return k.Code == code || (k.Code == 0 && k.Char == ch); }
-
 // The text of a message box in lines: its own line ends kept, long lines
 // broken at blanks.
 std::vector<std::string> WrapText(std::string_view text, int width) {
@@ -211,7 +209,7 @@ struct App::Impl {
     Form* f = app.ActiveForm();
     if (!f) return;
     bool alt = (k.Shift & AltMask) != 0;
-    if (alt && IsKeyOrChar(k, KeySpace, ' ')) {
+    if (alt && IsKey(k, KeySpace, ' ')) {
       if (f->ControlBox && f->Border != BorderKind::None) OpenMenu(*f);
       return;
     }
@@ -261,8 +259,6 @@ struct App::Impl {
     if (c) c->OnKey(KeyEvent{code, k.Shift, static_cast<std::uint8_t>(ascii)});
   }
 
-  static bool IsKeyOrChar(const KeyEvent& k, int code, char ch) { return k.Code == code || k.Char == ch; }
-
   static Control* AccessKeyOwner(const Form& f, char letter) {
     std::vector<Control*> order;
     for (const auto& c : f.Controls()) order.push_back(c.get());
@@ -305,7 +301,7 @@ struct App::Impl {
 
   void MenuKey(const KeyEvent& k) {
     Form& f = *menuForm;
-    if (IsKey(k, KeyEscape, 27) || ((k.Shift & AltMask) && IsKeyOrChar(k, KeySpace, ' '))) {
+    if (IsKey(k, KeyEscape, 27) || ((k.Shift & AltMask) && IsKey(k, KeySpace, ' '))) {
       menuForm = nullptr;
       return;
     }

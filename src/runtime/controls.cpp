@@ -9,11 +9,6 @@ namespace rt {
 
 namespace {
 
-bool IsClickKey(const KeyEvent& key) {
-  if (key.Code == KeyReturn || key.Code == KeySpace) return true;
-  return key.Code == 0 && (key.Char == '\r' || key.Char == ' ');
-}
-
 bool Inside(const Control& c, int row, int col) {
   return row >= 0 && row < c.Height && col >= 0 && col < c.Width;
 }
@@ -48,7 +43,7 @@ void CommandButton::Paint(Canvas& cv, bool focused) const {
 }
 
 bool CommandButton::OnKey(const KeyEvent& key) {
-  if (!IsClickKey(key)) return false;
+  if (!IsKey(key, KeyReturn, '\r') && !IsKey(key, KeySpace, ' ')) return false;
   if (Click) Click();
   return true;
 }
@@ -157,7 +152,7 @@ void OptionButton::Paint(Canvas& cv, bool focused) const {
 }
 
 bool OptionButton::OnKey(const KeyEvent& key) {
-  if (key.Code == KeySpace || (key.Code == 0 && key.Char == ' ')) {
+  if (IsKey(key, KeySpace, ' ')) {
     Select();
     return true;
   }

@@ -25,6 +25,12 @@ struct KeyEvent {
   std::uint8_t Char = 0;  // the typed PC character (for KeyPress), 0 for none
 };
 
+// The key `code`, or the character `ch` typed alone (as a script or an input
+// method may send Enter, Esc or a blank).
+inline bool IsKey(const KeyEvent& k, int code, char ch) {
+  return k.Code == code || (k.Code == 0 && k.Char == static_cast<std::uint8_t>(ch));
+}
+
 enum class MouseAction { Press, Release, Drag, WheelUp, WheelDown };
 
 struct MouseEvent {
