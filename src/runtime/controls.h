@@ -111,7 +111,6 @@ class ControlArray {
 
   T& operator[](int index) { return *elements_.at(index); }
   const T& operator[](int index) const { return *elements_.at(index); }
-  bool Has(int index) const { return elements_.count(index) != 0; }
   int Count() const { return static_cast<int>(elements_.size()); }
 
   // Registers an element (the designed one, or one made by Load).

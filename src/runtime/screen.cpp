@@ -7,8 +7,6 @@ namespace rt {
 Grid::Grid(int rows, int cols, Cell fill)
     : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows * cols), fill) {}
 
-void Grid::Fill(Cell c) { std::fill(cells_.begin(), cells_.end(), c); }
-
 std::string Grid::RowText(int row) const {
   std::string s;
   if (row < 0 || row >= rows_) return s;
@@ -41,11 +39,6 @@ void Canvas::Text(int row, int col, std::string_view text, int fg, int bg) {
 void Canvas::FillRect(int row, int col, int rows, int cols, std::uint8_t ch, int fg, int bg) {
   for (int r = row; r < row + rows; ++r)
     for (int c = col; c < col + cols; ++c) Put(r, c, ch, fg, bg);
-}
-
-Canvas Canvas::Sub(int row, int col, int rows, int cols) const {
-  Rect area{area_.Top + row, area_.Left + col, std::max(rows, 0), std::max(cols, 0)};
-  return Canvas(*grid_, area, clip_);
 }
 
 Canvas Canvas::Within(Rect area, Rect clip) const { return Canvas(*grid_, area, clip.Intersect(clip_)); }

@@ -32,7 +32,6 @@ class Grid {
   bool Contains(int row, int col) const { return row >= 0 && row < rows_ && col >= 0 && col < cols_; }
   Cell& At(int row, int col) { return cells_[static_cast<std::size_t>(row * cols_ + col)]; }
   const Cell& At(int row, int col) const { return cells_[static_cast<std::size_t>(row * cols_ + col)]; }
-  void Fill(Cell c);
   // The characters of one row as PC bytes.
   std::string RowText(int row) const;
   friend bool operator==(const Grid&, const Grid&) = default;
@@ -56,8 +55,6 @@ class Canvas {
   void Put(int row, int col, std::uint8_t ch, int fg, int bg);
   void Text(int row, int col, std::string_view text, int fg, int bg);
   void FillRect(int row, int col, int rows, int cols, std::uint8_t ch, int fg, int bg);
-  // A sub-canvas for a child at (row, col) of this area with the given size.
-  Canvas Sub(int row, int col, int rows, int cols) const;
   // A canvas on the same grid with its own area and clip (grid coordinates),
   // still kept within this canvas's clip.
   Canvas Within(Rect area, Rect clip) const;

@@ -113,12 +113,6 @@ void TermWriter::SetPen(const Look& l, std::string& out) {
   if (!params.empty()) out += "\x1b[" + params + "m";
 }
 
-std::string TermWriter::PlainPen() {
-  if (pen_.Fg == -1 && pen_.Bg == -1 && pen_.Bold == 0 && pen_.Reverse == 0) return {};
-  pen_ = Pen{-1, -1, 0, 0};
-  return caps_.Ecma48 ? std::string("\x1b[0m") : caps_.Sgr0;
-}
-
 std::string TermWriter::FullMove(int row, int col) const {
   if (!caps_.Ecma48) return caps_.Cup(row, col);
   if (col == 0) return row == 0 ? std::string("\x1b[H") : Csi(row + 1, 'H');

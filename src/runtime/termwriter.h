@@ -40,8 +40,6 @@ class TermWriter {
   // The bytes that make the terminal (termRows x termCols) show `grid` at its
   // top left, with the cursor as asked.
   std::string Frame(const Grid& grid, CursorState cursor, int termRows, int termCols);
-  // Plain attributes again, for what others write after us; empty when they are plain.
-  std::string PlainPen();
   const TermCaps& Caps() const { return caps_; }
   bool CursorShown() const { return cursorShown_; }
 

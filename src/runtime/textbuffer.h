@@ -17,12 +17,10 @@ class TextBuffer {
   const std::string& Text() const { return text_; }
   int Size() const { return static_cast<int>(text_.size()); }
   void SetText(std::string text);
-  bool SplitLines() const { return split_; }
   void SetSplitLines(bool split);
   // 0: no wrapping. Rows break after a blank (one blank may hang past the
   // width), else inside a word too long for a row. A line's last row keeps
   // room for the caret at its end.
-  int WrapWidth() const { return width_; }
   void SetWrapWidth(int width);
 
   // Replaces count bytes at pos by s.
