@@ -24,7 +24,7 @@ std::string JoinPath(const std::string& dir, const std::string& name);
 std::string NormalPath(const std::string& path);
 // The components of a plain absolute path: "/a/b" -> {"a", "b"}.
 std::vector<std::string> PathParts(const std::string& path);
-// The nearest existing directory at or above a plain absolute path.
+// The nearest existing directory at or above a path, made plain and absolute.
 std::string NearestDirectory(const std::string& path);
 
 // Names sorted as the lists show them: letters without regard to case, then bytes.

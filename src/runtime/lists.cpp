@@ -1,7 +1,5 @@
 #include "runtime/lists.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -60,15 +58,6 @@ int Moved(const KeyEvent& key, int index, int count, int rows) {
     case KeyEnd: return count - 1;
     default: return -2;
   }
-}
-
-std::string CurrentDirectory() {
-  std::string cwd = "/";
-  if (char* c = ::getcwd(nullptr, 0)) {
-    cwd = c;
-    ::free(c);
-  }
-  return cwd;
 }
 
 }  // namespace
@@ -291,11 +280,11 @@ void DriveList::OnMouse(const MouseEvent& ev, int row, int col) {
 DirList::DirList() : ListControl(ControlKind::DirList) {
   BackColor = BrightWhite;
   ForeColor = Black;
-  SetPath(CurrentDirectory());
+  SetPath(".");  // the working directory
 }
 
 void DirList::SetPath(const std::string& path) {
-  const std::string p = NearestDirectory(NormalPath(path));
+  const std::string p = NearestDirectory(path);
   const std::vector<std::string> parts = PathParts(p);
   List.clear();
   paths_.clear();
@@ -348,12 +337,12 @@ void DirList::OnMouse(const MouseEvent& ev, int row, int col) {
 FileList::FileList() : ListControl(ControlKind::FileList) {
   BackColor = BrightWhite;
   ForeColor = Black;
-  path_ = NearestDirectory(CurrentDirectory());
+  path_ = NearestDirectory(".");  // the working directory
   Refresh();
 }
 
 void FileList::SetPath(const std::string& path) {
-  path_ = NearestDirectory(NormalPath(path));
+  path_ = NearestDirectory(path);
   Refresh();
 }
 
