@@ -43,7 +43,9 @@ class SystemShell : public Shell {
     }
     if (child == 0) {
       // The interpreter starts as if from a login: default signal handling,
-      // nothing blocked.
+      // nothing blocked, and only the standard files open, so that nothing it
+      // starts can hold one of ours (the instance lock above all) after we end.
+      close_range(3, ~0U, 0);
       struct sigaction dflt = {};
       dflt.sa_handler = SIG_DFL;
       sigemptyset(&dflt.sa_mask);

@@ -82,6 +82,25 @@ TEST_F(SystemShell, InterpreterStartsWithDefaultSignalsAndNothingBlocked) {
   EXPECT_EQ(Read("after"), "<missing>");  // SIGTERM was not ignored in the interpreter
 }
 
+TEST_F(SystemShell, InterpreterInheritsOnlyTheStandardFiles) {
+  // A file this process has open without close-on-exec, as a library might
+  // leave one: the interpreter, and whatever it starts, must not hold it.
+  int leak[2];
+  ASSERT_EQ(pipe(leak), 0);
+  setenv("SHELL",
+         Script("for fd in " + std::to_string(leak[0]) + " " + std::to_string(leak[1]) +
+                "; do if [ -e /proc/$$/fd/$fd ]; then echo \"$fd open\"; else echo \"$fd closed\"; fi; done > " +
+                dir_ + "/out")
+             .c_str(),
+         1);
+  MakeSystemShell()->Run();
+  EXPECT_EQ(Read("out"), std::to_string(leak[0]) + " closed\n" + std::to_string(leak[1]) + " closed\n");
+  // Ours are still open.
+  EXPECT_EQ(write(leak[1], "x", 1), 1);
+  close(leak[0]);
+  close(leak[1]);
+}
+
 volatile sig_atomic_t gotInt = 0;
 void CountInt(int) { gotInt = 1; }
 
