@@ -440,10 +440,10 @@ std::string Terminal::Notice() const {
   const TermCaps& caps = writer_->Caps();
   std::string out = caps.Sgr0;
   if (caps.Colours > 0) out += caps.SetFg[7] + caps.SetBg[0];
-  out += Cap("clear");
+  out += caps.Clear;
   for (int r = 0; r < rows_ && r < static_cast<int>(wrapped.size()); ++r)
     out += Param(cup_, r, 0) + wrapped[static_cast<std::size_t>(r)];
-  if (writer_->CursorShown()) out += writer_->Caps().HideCursor;
+  if (writer_->CursorShown()) out += caps.HideCursor;
   return out;
 }
 
