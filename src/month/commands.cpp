@@ -5,6 +5,7 @@
 
 #include "help/help.h"
 #include "month/month.h"
+#include "program/printing.h"
 #include "runtime/errors.h"
 #include "year/year.h"
 
@@ -23,11 +24,7 @@ void PrintMonthView(Vesta& v) {
   for (rt::CommandButton* b : Buttons(f)) trap.Run([&] { b->Visible = false; });
   trap.Run([&] { v.app.PrintForm(f); });
   for (rt::CommandButton* b : Buttons(f)) trap.Run([&] { b->Visible = true; });
-  if (trap.Err == rt::DeviceFault) {
-    v.app.MsgBox("The printer is not responding.  Is it connected and turned on?");
-    trap.Clear();
-    return;
-  }
+  if (ReportPrinterNotResponding(v, trap)) return;
   // Any other printer error is not reported.
   trap.Run([&] { v.app.printer.NewPage(); });
   trap.Run([&] { v.app.printer.EndDoc(); });
