@@ -59,7 +59,7 @@ void SaveNotepadToFile(Vesta& v, SaveVariant how, int& KeyCode) {
     f.Label1.Caption = "SAVED...";
     f.Timer1.Interval = 2000;
   } else {
-    f.Label1.Caption = SampleCaption;
+    f.Label1.Caption = forms::SampleCaption;
   }
   f.Text2.Visible = false;
   f.Command3.SetFocus();

@@ -11,9 +11,6 @@
 // Largest file, in bytes, that can be added to the Notepad.
 inline constexpr std::int64_t MaxAddBytes = 30000;
 
-// The label of browse mode.
-inline constexpr const char* SampleCaption = "Sample Contents of Selected File";
-
 // File1's path, a "/" unless the path ends with one, and File1's entry.
 std::string FullName(const forms::TForm7& f);
 
