@@ -44,11 +44,13 @@ rt::TextFile& Opened(const std::unique_ptr<rt::TextFile>& file) {
 
 }  // namespace
 
-std::string FullName(const forms::TForm7& f) {
+std::string InFileListDirectory(const forms::TForm7& f, const std::string& name) {
   const std::string& path = f.File1.Path();
   const bool separated = !path.empty() && path.back() == '/';
-  return path + (separated ? "" : "/") + f.File1.FileName();
+  return path + (separated ? "" : "/") + name;
 }
+
+std::string FullName(const forms::TForm7& f) { return InFileListDirectory(f, f.File1.FileName()); }
 
 void PreviewSelectedFile(Vesta& v) {
   forms::TForm7& f = *v.Form7;

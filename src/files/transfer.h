@@ -11,7 +11,10 @@
 // Largest file, in bytes, that can be added to the Notepad.
 inline constexpr std::int64_t MaxAddBytes = 30000;
 
-// File1's path, a "/" unless the path ends with one, and File1's entry.
+// A name in File1's directory: the path, a "/" unless the path ends with
+// one, and the name.
+std::string InFileListDirectory(const forms::TForm7& f, const std::string& name);
+// The full name of File1's selected entry.
 std::string FullName(const forms::TForm7& f);
 
 // The three ways of adding a file differ in their messages (see AddFileToNotepad).
