@@ -21,8 +21,8 @@ bool CommonKey(Vesta& v, int code) {
 // around it.
 void MoveHighlight(Vesta& v, int i, int j) {
   forms::TForm1& f = *v.Form1;
-  f.Picture1[i].BackColor = rt::LightGrey;
-  f.Picture1[j].BackColor = rt::BrightWhite;
+  f.Picture1[i].BackColor = DayBack;
+  f.Picture1[j].BackColor = HighlightBack;
   f.Picture1[j].SetFocus();
   v.HoldFocus = 1;
   DrawMonth(v);
@@ -66,7 +66,7 @@ void HighlightFollowsFocus(Vesta& v) {
   if (!c || c->Name != "Picture1") return;
   forms::TForm1& f = *v.Form1;
   for (int k = 1; k <= f.Picture1.Count(); ++k)
-    f.Picture1[k].BackColor = k == c->Index ? rt::BrightWhite : rt::LightGrey;
+    f.Picture1[k].BackColor = k == c->Index ? HighlightBack : DayBack;
 }
 
 void ButtonKey(Vesta& v, int& code) {

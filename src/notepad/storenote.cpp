@@ -69,5 +69,5 @@ void StoreNote(Vesta& v) {
   rt::Control* focused = v.Form1->ActiveControl;
   if (v.MousePresent == 0 && !TodayInShownMonth(v) && focused &&
       focused->Kind == rt::ControlKind::PictureBox)
-    focused->BackColor = rt::BrightWhite;
+    focused->BackColor = HighlightBack;
 }
