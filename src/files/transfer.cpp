@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 
 #include "files/files.h"
@@ -14,6 +15,8 @@
 
 namespace {
 
+// Largest file, in bytes, that can be added to the Notepad.
+constexpr std::int64_t MaxAddBytes = 30000;
 constexpr std::int64_t SampleBytes = 500;
 constexpr std::int64_t BytesPerWord = 6;
 constexpr std::array<const char*, 5> RefusedEndings = {"com", "exe", "gif", "tif", "pcx"};

@@ -3,13 +3,9 @@
 // the Notepad's text. The form's wiring (files.cpp) calls these.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "program/vesta.h"
-
-// Largest file, in bytes, that can be added to the Notepad.
-inline constexpr std::int64_t MaxAddBytes = 30000;
 
 // A name in File1's directory: the path, a "/" unless the path ends with
 // one, and the name.
