@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "files/files.h"
 #include "files/transfer.h"
 #include "notepad/notepad.h"
 #include "runtime/errors.h"
