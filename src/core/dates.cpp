@@ -57,9 +57,8 @@ CivilDate Split(DaySerial s) {
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int DaysInMonth(int year, int month) {
-  static constexpr std::array<int, 12> kLength = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) rt::Raise(rt::IllegalFunctionCall);
-  return month == 2 && IsLeapYear(year) ? 29 : kLength[static_cast<std::size_t>(month - 1)];
+  return month == 2 && IsLeapYear(year) ? 29 : CommonYearMonthLength[static_cast<std::size_t>(month - 1)];
 }
 
 DaySerial DateSerial(int year, int month, int day) {

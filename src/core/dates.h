@@ -4,6 +4,7 @@
 // run-time error 5.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,6 +27,10 @@ struct CivilDate {
 using Clock = std::function<CivilDate()>;
 Clock SystemClock();
 Clock FixedClock(CivilDate date);
+
+// The lengths of the months of a common year, January first.
+inline constexpr std::array<int, 12> CommonYearMonthLength = {31, 28, 31, 30, 31, 30,
+                                                              31, 31, 30, 31, 30, 31};
 
 // Divisible by 4 and not by 100, or by 400. A plain rule: any year is accepted.
 bool IsLeapYear(int year);

@@ -2,7 +2,6 @@
 
 #include <array>
 
-
 namespace core {
 namespace {
 
@@ -118,8 +117,7 @@ void SetMovableHolidays(Calendar& c) {
 }
 
 void FillMonthLength(Calendar& c) {
-  static constexpr std::array<int, 12> kLength = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  for (int m = 1; m <= 12; ++m) c.MonthLength[m] = kLength[static_cast<std::size_t>(m - 1)];
+  for (int m = 1; m <= 12; ++m) c.MonthLength[m] = CommonYearMonthLength[static_cast<std::size_t>(m - 1)];
 }
 
 }  // namespace core

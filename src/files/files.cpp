@@ -107,7 +107,7 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
   f.Command2.Click = [&v] { AddFileToNotepad(v, AddVariant::Button); };
   f.Command3.Click = [&f] { f.Hide(); };
   f.Timer1.TimerEvent = [&f] {
-    f.Label1.Caption = SampleCaption;
+    f.Label1.Caption = forms::SampleCaption;
     f.Timer1.Interval = 0;
   };
 

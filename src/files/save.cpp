@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string ProposedName(const forms::TForm7& f) {
-  const std::string& path = f.File1.Path();
-  const bool separated = !path.empty() && path.back() == '/';
-  return path + (separated ? "" : "/") + "NOTES.TXT";
-}
-
 // A file just saved into the listed directory shows in the list at once; the
 // highlight stays on the file it was on.
 void RefreshFileList(rt::FileList& list) {
@@ -35,7 +29,7 @@ void EnterNameMode(Vesta& v) {
   // put the browse label over the prompt.
   f.Timer1.Interval = 0;
   f.Text2.Visible = true;
-  f.Text2.SetText(ProposedName(f));
+  f.Text2.SetText(InFileListDirectory(f, "NOTES.TXT"));
   f.Text2.SetFocus();
 }
 
@@ -59,7 +53,7 @@ void SaveNotepadToFile(Vesta& v, SaveVariant how, int& KeyCode) {
     f.Label1.Caption = "SAVED...";
     f.Timer1.Interval = 2000;
   } else {
-    f.Label1.Caption = SampleCaption;
+    f.Label1.Caption = forms::SampleCaption;
   }
   f.Text2.Visible = false;
   f.Command3.SetFocus();

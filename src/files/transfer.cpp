@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 
-#include "files/files.h"
 #include "files/transfer.h"
 #include "notepad/notepad.h"
 #include "runtime/errors.h"
@@ -14,6 +14,8 @@
 
 namespace {
 
+// Largest file, in bytes, that can be added to the Notepad.
+constexpr std::int64_t MaxAddBytes = 30000;
 constexpr std::int64_t SampleBytes = 500;
 constexpr std::int64_t BytesPerWord = 6;
 constexpr std::array<const char*, 5> RefusedEndings = {"com", "exe", "gif", "tif", "pcx"};
@@ -44,11 +46,13 @@ rt::TextFile& Opened(const std::unique_ptr<rt::TextFile>& file) {
 
 }  // namespace
 
-std::string FullName(const forms::TForm7& f) {
+std::string InFileListDirectory(const forms::TForm7& f, const std::string& name) {
   const std::string& path = f.File1.Path();
   const bool separated = !path.empty() && path.back() == '/';
-  return path + (separated ? "" : "/") + f.File1.FileName();
+  return path + (separated ? "" : "/") + name;
 }
+
+std::string FullName(const forms::TForm7& f) { return InFileListDirectory(f, f.File1.FileName()); }
 
 void PreviewSelectedFile(Vesta& v) {
   forms::TForm7& f = *v.Form7;

@@ -1,21 +1,22 @@
 // What the disk file access form does with files: the full name of the
-// selected file, adding a file to the Notepad's text, name mode and saving
-// the Notepad's text. The form's wiring (files.cpp) calls these.
+// selected file, its sample in the preview box, adding a file to the
+// Notepad's text, name mode and saving the Notepad's text. The form's wiring
+// (files.cpp) calls these.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "program/vesta.h"
 
-// Largest file, in bytes, that can be added to the Notepad.
-inline constexpr std::int64_t MaxAddBytes = 30000;
-
-// The label of browse mode.
-inline constexpr const char* SampleCaption = "Sample Contents of Selected File";
-
-// File1's path, a "/" unless the path ends with one, and File1's entry.
+// A name in File1's directory: the path, a "/" unless the path ends with
+// one, and the name.
+std::string InFileListDirectory(const forms::TForm7& f, const std::string& name);
+// The full name of File1's selected entry.
 std::string FullName(const forms::TForm7& f);
+
+// Shows the start of the selected file in the sample box, or why it is not
+// shown.
+void PreviewSelectedFile(Vesta& v);
 
 // The three ways of adding a file differ in their messages (see AddFileToNotepad).
 enum class AddVariant { Button, DoubleClick, Enter };

@@ -55,7 +55,9 @@ struct THelpForm : rt::Form {
 using TForm5 = THelpForm;
 using TForm6 = THelpForm;
 
-// Notepad disk file access.
+// Notepad disk file access. Label1 shows SampleCaption while the form browses
+// files; saving puts other texts there for a while.
+inline constexpr const char* SampleCaption = "Sample Contents of Selected File";
 struct TForm7 : rt::Form {
   explicit TForm7(rt::App& app);
   rt::DriveList& Drive1;

@@ -86,7 +86,7 @@ rt::FormDesign MakeForm7() {
       {"Drive1",   K::DriveList,     "", 6,  2,  1,  18, "",                                 2, ""},
       {"Dir1",     K::DirList,       "", 7,  2,  18, 17, "",                                 0, ""},
       {"File1",    K::FileList,      "", 6,  20, 19, 22, "",                                 1, "pattern *.*"},
-      {"Label1",   K::Label,         "", 6,  44, 2,  33, "Sample Contents of Selected File", 7, "back 9, text 0, align left"},
+      {"Label1",   K::Label,         "", 6,  44, 2,  33, SampleCaption,                      7, "back 9, text 0, align left"},
       {"Text1",    K::TextBox,       "", 8,  43, 11, 35, "",                                 6, "multiline vscroll border, tabstop off"},
       {"Text2",    K::TextBox,       "", 8,  43, 3,  34, "",                                 8, "border hidden"},
       {"Command1", K::CommandButton, "", 19, 43, 3,  22, "&Save Notepad to file",            3, "tabstop off"},

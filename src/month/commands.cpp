@@ -1,33 +1,23 @@
 // The month view's commands that leave the grid as it is: Print, Year and Shell.
 #include "month/commands.h"
 
-#include <array>
-
-#include "help/help.h"
 #include "month/month.h"
+#include "program/printing.h"
 #include "runtime/errors.h"
 #include "year/year.h"
 
-namespace {
-
-std::array<rt::CommandButton*, 7> Buttons(forms::TForm1& f) {
+std::array<rt::CommandButton*, 7> CommandButtons(forms::TForm1& f) {
   return {&f.Command1, &f.Command2, &f.Command3, &f.Command4, &f.Command5, &f.Command6, &f.Command7};
 }
-
-}  // namespace
 
 // The form's image without its buttons, then a form feed to end the page.
 void PrintMonthView(Vesta& v) {
   forms::TForm1& f = *v.Form1;
   rt::ErrorTrap trap;
-  for (rt::CommandButton* b : Buttons(f)) trap.Run([&] { b->Visible = false; });
+  for (rt::CommandButton* b : CommandButtons(f)) trap.Run([&] { b->Visible = false; });
   trap.Run([&] { v.app.PrintForm(f); });
-  for (rt::CommandButton* b : Buttons(f)) trap.Run([&] { b->Visible = true; });
-  if (trap.Err == rt::DeviceFault) {
-    v.app.MsgBox("The printer is not responding.  Is it connected and turned on?");
-    trap.Clear();
-    return;
-  }
+  for (rt::CommandButton* b : CommandButtons(f)) trap.Run([&] { b->Visible = true; });
+  if (ReportPrinterNotResponding(v, trap)) return;
   // Any other printer error is not reported.
   trap.Run([&] { v.app.printer.NewPage(); });
   trap.Run([&] { v.app.printer.EndDoc(); });

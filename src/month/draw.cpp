@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int DayBack = rt::LightGrey;
-constexpr int HighlightBack = rt::BrightWhite;
 constexpr int DayFore = rt::Black;
 constexpr int HolidayFore = rt::LightBlue;
 constexpr int NoteFore = rt::LightCyan;

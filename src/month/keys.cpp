@@ -21,8 +21,8 @@ bool CommonKey(Vesta& v, int code) {
 // around it.
 void MoveHighlight(Vesta& v, int i, int j) {
   forms::TForm1& f = *v.Form1;
-  f.Picture1[i].BackColor = rt::LightGrey;
-  f.Picture1[j].BackColor = rt::BrightWhite;
+  f.Picture1[i].BackColor = DayBack;
+  f.Picture1[j].BackColor = HighlightBack;
   f.Picture1[j].SetFocus();
   v.HoldFocus = 1;
   DrawMonth(v);
@@ -66,7 +66,7 @@ void HighlightFollowsFocus(Vesta& v) {
   if (!c || c->Name != "Picture1") return;
   forms::TForm1& f = *v.Form1;
   for (int k = 1; k <= f.Picture1.Count(); ++k)
-    f.Picture1[k].BackColor = k == c->Index ? rt::BrightWhite : rt::LightGrey;
+    f.Picture1[k].BackColor = k == c->Index ? HighlightBack : DayBack;
 }
 
 void ButtonKey(Vesta& v, int& code) {
@@ -83,9 +83,7 @@ void WireForm1(Vesta& v, forms::TForm1& f) {
   f.Command5.Click = [&v] { PreviousMonth(v); };
   f.Command6.Click = [&v] { ShowMonthHelp(v); };
   f.Command7.Click = [&v] { RunShell(v); };
-  for (rt::CommandButton* b : {&f.Command1, &f.Command2, &f.Command3, &f.Command4, &f.Command5,
-                               &f.Command6, &f.Command7})
-    b->KeyDown = [&v](int& code, int) { ButtonKey(v, code); };
+  for (rt::CommandButton* b : CommandButtons(f)) b->KeyDown = [&v](int& code, int) { ButtonKey(v, code); };
   f.Picture1.Click = [&v](int i) { OpenDay(v, i); };
   f.Picture1.KeyDown = [&v](int i, int& code, int) { DayCellKey(v, i, code); };
   // Element 1 only: the elements loaded at start-up are copies of it.

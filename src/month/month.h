@@ -12,6 +12,10 @@
 inline constexpr std::string_view RangeMessage =
     "This calendar functions from January 1, 1753 through December 31, 2078.";
 
+// A day cell's background, and that of the cell with the keyboard highlight.
+inline constexpr int DayBack = rt::LightGrey;
+inline constexpr int HighlightBack = rt::BrightWhite;
+
 void DrawMonth(Vesta& v);
 void OpenDay(Vesta& v, int cell);
 void NextMonth(Vesta& v);

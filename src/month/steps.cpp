@@ -47,7 +47,7 @@ void PreviousMonth(Vesta& v) {
 // Cell 18 (row 3, Wednesday) holds a day in every month.
 void ParkHighlight(Vesta& v) {
   rt::PictureBox& cell = v.Form1->Picture1[18];
-  cell.BackColor = rt::BrightWhite;
+  cell.BackColor = HighlightBack;
   cell.SetFocus();
   v.HoldFocus = 1;
   DrawMonth(v);

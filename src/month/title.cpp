@@ -1,19 +1,7 @@
 // The two lines of fixed text above the grid: the month title and the weekday names.
-#include <cmath>
-
 #include "core/dates.h"
+#include "core/round.h"
 #include "month/month.h"
-
-namespace {
-
-// Nearest integer, halves to the even neighbour (6.5 gives 6, 7.5 gives 8).
-int RoundHalfEven(double x) {
-  double r = std::round(x);
-  if (std::fabs(x - std::trunc(x)) == 0.5 && std::fmod(r, 2.0) != 0.0) r -= std::copysign(1.0, x);
-  return static_cast<int>(r);
-}
-
-}  // namespace
 
 void PrintMonthTitle(Vesta& v) {
   forms::TForm1& f = *v.Form1;
@@ -21,7 +9,8 @@ void PrintMonthTitle(Vesta& v) {
   f.CurrentY() = 0;
   f.CurrentX() = 23;
   f.Print(std::string(22, ' '), false);
-  f.CurrentX() = RoundHalfEven(f.Frame1.Width / 2.0) - RoundHalfEven(static_cast<double>(title.size()) / 2.0);
+  f.CurrentX() = core::RoundHalfEven(f.Frame1.Width / 2.0) -
+                 core::RoundHalfEven(static_cast<double>(title.size()) / 2.0);
   f.Print(title);
 }
 

@@ -1,7 +1,7 @@
 // Print: the open day's long date, two empty lines and the note, then a new
 // page. Only a printer that does not answer the first line is reported.
 #include "notepad/notepad.h"
-#include "runtime/errors.h"
+#include "program/printing.h"
 
 void PrintNote(Vesta& v) {
   forms::TForm2& f = *v.Form2;
@@ -9,11 +9,7 @@ void PrintNote(Vesta& v) {
   rt::ErrorTrap trap;
 
   trap.Run([&] { printer.Print(f.Caption); });
-  if (trap.Err == rt::DeviceFault) {
-    v.app.MsgBox("The printer is not responding.  Is it connected and turned on?");
-    trap.Clear();
-    return;
-  }
+  if (ReportPrinterNotResponding(v, trap)) return;
   // Any other failure skips its statement and printing goes on.
   trap.Run([&] { printer.Print(""); });
   trap.Run([&] { printer.Print(""); });

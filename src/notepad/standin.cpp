@@ -4,7 +4,7 @@
 #include "notepad/notepad.h"
 #include "notes/notes.h"
 
-std::string AcceptIntoNote(Vesta& v, std::string text) {
+bool ReplaceSeparators(std::string& text) {
   bool replaced = false;
   for (char& c : text) {
     if (c == notes::NoteSeparator) {
@@ -12,7 +12,11 @@ std::string AcceptIntoNote(Vesta& v, std::string text) {
       replaced = true;
     }
   }
-  if (replaced) {
+  return replaced;
+}
+
+std::string AcceptIntoNote(Vesta& v, std::string text) {
+  if (ReplaceSeparators(text)) {
     v.app.MsgBox(std::string("The file held characters that CAL.DAT uses to separate notes; "
                              "they were replaced by ") +
                  NoteStandIn + ".");

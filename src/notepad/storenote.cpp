@@ -17,14 +17,6 @@ char FlagOf(const forms::TForm2& f) {
   return onlyThisDate ? ' ' : '^';
 }
 
-// Whatever put text into the box, the table never gets a record separator.
-std::string WithoutSeparator(std::string text) {
-  for (char& c : text) {
-    if (c == notes::NoteSeparator) c = NoteStandIn;
-  }
-  return text;
-}
-
 // The first slot whose record starts with the key; 0 when there is none.
 std::size_t FindKey(const Vesta& v, const std::string& key) {
   for (std::size_t i = 1; i <= static_cast<std::size_t>(v.NoteCount); ++i) {
@@ -40,7 +32,9 @@ void StoreNote(Vesta& v) {
   v.NotepadUndo.clear();
   const std::string key = notes::NoteKey(static_cast<core::DaySerial>(v.NotepadDate));
   const char flag = FlagOf(f);
-  const std::string text = WithoutSeparator(f.Text1.Text());
+  // Whatever put text into the box, the table never gets a record separator.
+  std::string text = f.Text1.Text();
+  ReplaceSeparators(text);
   const std::size_t i = FindKey(v, key);
 
   if (i == 0) {
@@ -75,5 +69,5 @@ void StoreNote(Vesta& v) {
   rt::Control* focused = v.Form1->ActiveControl;
   if (v.MousePresent == 0 && !TodayInShownMonth(v) && focused &&
       focused->Kind == rt::ControlKind::PictureBox)
-    focused->BackColor = rt::BrightWhite;
+    focused->BackColor = HighlightBack;
 }

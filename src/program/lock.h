@@ -18,7 +18,6 @@ class FileLock {
   // Unavailable: the file could not be opened or locked for another reason.
   Result Acquire(const std::string& path);
   void Release();
-  bool Held() const { return fd_ >= 0; }
 
  private:
   int fd_ = -1;

@@ -1,9 +1,9 @@
 // FillYearView: prints the twelve month panes of CurYear on the two
 // half-year forms, six to a form.
-#include <cmath>
 #include <string>
 
 #include "core/dates.h"
+#include "core/round.h"
 #include "runtime/onebased.h"
 #include "year/year.h"
 
@@ -30,9 +30,6 @@ const rt::Array1<PaneSlot, 6>& PaneSlots() {
 
 constexpr int PaneWidth = 19;
 
-// Nearest integer, halves to the even one (the default rounding mode).
-int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
-
 void PrintPane(Vesta& v, rt::Form& form, int month, const PaneSlot& at) {
   const core::DaySerial first = core::DateSerial(v.CurYear, month, 1);
   form.Caption = core::Format(first, "yyyy");
@@ -40,7 +37,7 @@ void PrintPane(Vesta& v, rt::Form& form, int month, const PaneSlot& at) {
   form.CurrentX() = at.X;
   form.CurrentY() = at.Y;
   const std::string name = core::Format(first, "MMMM");
-  const int lead = RoundHalfEven((PaneWidth - static_cast<int>(name.size())) / 2.0);
+  const int lead = core::RoundHalfEven((PaneWidth - static_cast<int>(name.size())) / 2.0);
   form.Print(std::string(static_cast<std::size_t>(lead), ' '), false);
   form.Print(name);
 

@@ -24,7 +24,7 @@ void ExitYearView(Vesta& v, forms::TYearForm& f) {
   // Parking redraws only the contents; without the full redraw of a year
   // change the cell highlighted before would stay bright beside cell 18.
   if (v.YearChanged != 1)
-    for (int i = 1; i <= 42; ++i) v.Form1->Picture1[i].BackColor = rt::LightGrey;
+    for (int i = 1; i <= 42; ++i) v.Form1->Picture1[i].BackColor = DayBack;
   ParkHighlight(v);
 }
 

@@ -3,40 +3,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "program/startup.h"
-#include "program/vesta.h"
-#include "runtime/app.h"
-#include "runtime/headless.h"
-#include "runtime/printer.h"
-#include "runtime/shell.h"
+#include "month/month_fixture.h"
+#include "support/tempfiles.h"
 
 namespace filestest {
 
-inline std::string MakeTempDir() {
-  char tmpl[] = "/tmp/vesta-files-XXXXXX";
-  const char* made = mkdtemp(tmpl);
-  if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-  return made;
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using vtest::ReadFile;
+using vtest::WriteFile;
 
 inline bool Exists(const std::string& path) {
   struct stat st {};
@@ -55,17 +33,10 @@ inline std::string TextOfLength(std::size_t n) {
 
 class Form7Test : public ::testing::Test {
  protected:
-  Form7Test()
-      : root(MakeTempDir()), programDir(root + "/prog"), dir(root + "/Letters") {
-    std::filesystem::create_directory(programDir);
-    std::filesystem::create_directory(dir);
-    v.clock = core::FixedClock({2026, 3, 14});
-  }
-  ~Form7Test() override { std::filesystem::remove_all(root); }
+  Form7Test() : root(files.str()), dir(root + "/Letters") { std::filesystem::create_directory(dir); }
 
   void SetUp() override {
-    Startup(v, programDir);
-    app.Pump();
+    cal.Start({2026, 3, 14}, true);
     v.Form2->Show();
     v.Form2->Text1.SetFocus();
   }
@@ -110,12 +81,14 @@ class Form7Test : public ::testing::Test {
   std::string Note() { return v.Form2->Text1.Text(); }
   bool FormShown() { return v.Form7->IsShown(); }
 
-  std::string root, programDir, dir;
-  rt::Headless screen;
-  rt::RecordingPrinter printer;
-  rt::RecordingShell shell;
-  rt::App app{screen, printer, shell};
-  Vesta v{app};
+  // The program's directory is the calendar's own; the files the form lists
+  // lie apart from it, under root.
+  vtest::TempDir files;
+  std::string root, dir;
+  vtest::Calendar cal;
+  rt::Headless& screen = cal.screen;
+  rt::App& app = cal.app;
+  Vesta& v = cal.v;
 };
 
 }  // namespace filestest

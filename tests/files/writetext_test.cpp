@@ -3,30 +3,19 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "runtime/errors.h"
+#include "support/tempfiles.h"
 
 namespace {
 
 class WriteTextTest : public ::testing::Test {
  protected:
-  WriteTextTest() {
-    char tmpl[] = "/tmp/vesta-write-XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~WriteTextTest() override { std::filesystem::remove_all(dir); }
-
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   // The run-time error number the write fails with; 0 when it succeeds.
   static int ErrorOf(const std::string& name, const std::string& bytes) {
     try {
@@ -37,16 +26,17 @@ class WriteTextTest : public ::testing::Test {
     return 0;
   }
 
-  std::string dir;
+  vtest::TempDir tmp;
+  std::string dir = tmp.str();
 };
 
 TEST_F(WriteTextTest, WritesTheBytesAsTheyAreAndReplacesALongerFile) {
   const std::string name = dir + "/NOTES.TXT";
   const std::string bytes = std::string("caf\x82 \xEE\x1a\r\n", 9);  // PC bytes pass untouched
   EXPECT_EQ(ErrorOf(name, bytes), 0);
-  EXPECT_EQ(Read(name), bytes);
+  EXPECT_EQ(vtest::ReadFile(name), bytes);
   EXPECT_EQ(ErrorOf(name, "ok\r\n"), 0);
-  EXPECT_EQ(Read(name), "ok\r\n");
+  EXPECT_EQ(vtest::ReadFile(name), "ok\r\n");
 }
 
 TEST_F(WriteTextTest, ANameThatCannotBeCreatedFailsWithItsNumber) {

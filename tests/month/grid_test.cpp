@@ -188,7 +188,7 @@ TEST_P(Flags, FlagDecidesYearAndWords) {
   const FlagCase& p = GetParam();
   vtest::Calendar c;
   c.Start({p.year, 7, 20}, true, {vtest::Record(1990, 7, 9, p.flag, "Fireworks at nine pm")});
-  int cell = c.v.FirstWeekday + 9 - 1;
+  int cell = c.DayCell(9);
   EXPECT_EQ(c.CellLines(cell), p.lines);
   EXPECT_EQ(c.CellFg(cell), p.fg);
 }
@@ -354,7 +354,7 @@ TEST(MonthGrid, JanuaryRecomputesTheMovableHolidays) {
   vtest::Calendar c;
   c.Start({2000, 1, 5}, true);
   // Martin Luther King Day: third Monday, 17 January 2000 (the 1st is a Saturday).
-  EXPECT_EQ(c.CellLines(c.v.FirstWeekday + 16), (Lines{"   17     ", "Martin    ", "Luther    ", "King      "}));
+  EXPECT_EQ(c.CellLines(c.DayCell(17)), (Lines{"   17     ", "Martin    ", "Luther    ", "King      "}));
   c.v.CurYear = 2001;
   DrawMonth(c.v);
   c.app.Pump();

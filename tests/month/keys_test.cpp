@@ -146,9 +146,9 @@ TEST(Steps, TodayStaysTheDayTheProgramStartedOn) {
   for (int r = vtest::GridTop; r < vtest::GridTop + 20; ++r)
     EXPECT_EQ(c.Fg(r).find('C'), std::string::npos) << r;
   c.Key(rt::KeyPageUp);  // back in January the 31st is still today
-  EXPECT_EQ(c.v.TodayCell, c.v.FirstWeekday + 30);
-  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{c.v.FirstWeekday + 30});
-  EXPECT_EQ(c.CellFg(c.v.FirstWeekday + 30)[0], "...CC....");  // a Saturday: nine columns
+  EXPECT_EQ(c.v.TodayCell, c.DayCell(31));
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{c.DayCell(31)});
+  EXPECT_EQ(c.CellFg(c.DayCell(31))[0], "...CC....");  // a Saturday: nine columns
 }
 
 // Tab walks the focus through the day cells in order and then to the

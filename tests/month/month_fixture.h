@@ -3,11 +3,7 @@
 // screen as rows of text and of colours.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,25 +17,9 @@
 #include "runtime/headless.h"
 #include "runtime/printer.h"
 #include "runtime/shell.h"
+#include "support/tempfiles.h"
 
 namespace vtest {
-
-// A fresh directory under the system's temporary directory, removed at the end.
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vesta-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string str() const { return path.string(); }
-};
 
 // A note record as CAL.DAT holds it: key, flag, text.
 inline std::string Record(int year, int month, int day, char flag, const std::string& text) {
@@ -50,15 +30,6 @@ inline std::string CalDat(const std::vector<std::string>& records) {
   std::string bytes;
   for (const std::string& r : records) bytes += r + notes::NoteSeparator;
   return bytes;
-}
-
-inline std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-inline void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
 }
 
 // Screen places of the grid: the inside of Frame1 is rows 3-22, columns 1-70;
@@ -116,6 +87,8 @@ struct Calendar {
   void ClickCell(int k) { Click(CellRow(k), CellCol(k)); }
 
   forms::TForm1& F() { return *v.Form1; }
+  // The cell that shows day `day` of the shown month (days 1-35).
+  int DayCell(int day) const { return v.FirstWeekday + day - 1; }
 
   // The grid's inside, one string per screen row 3-22.
   std::vector<std::string> Grid() const {

@@ -39,22 +39,17 @@ struct Desk : vtest::Calendar {
   }
   // A click on the cell of day `day` of the shown month, at its top left,
   // which the Notepad never covers on a Sunday.
-  void ClickDay(int day) { ClickCell(v.FirstWeekday + day - 1); }
+  void ClickDay(int day) { ClickCell(DayCell(day)); }
   void Type(std::string_view text) {
     screen.Type(text);
     app.Pump();
   }
-  void Key(int code, int shift = 0) {
-    screen.Key(code, shift);
-    app.Pump();
-  }
-  // Ten screen columns of one line (0-3) of a day's cell.
+  // One line (0-3) of a day's cell, as CellLines gives it.
   std::string CellRow(int day, int line) const {
-    const int k = v.FirstWeekday + day - 1;
-    return screen.Row(vtest::CellRow(k) + line).substr(static_cast<std::size_t>(vtest::CellCol(k)), 10);
+    return CellLines(DayCell(day))[static_cast<std::size_t>(line)];
   }
   rt::Cell CellAt(int day, int line, int col) const {
-    const int k = v.FirstWeekday + day - 1;
+    const int k = DayCell(day);
     return screen.At(vtest::CellRow(k) + line, vtest::CellCol(k) + col);
   }
   // Shows another month as the month view's own steps would.

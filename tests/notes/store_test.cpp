@@ -6,18 +6,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "notes/notes.h"
+#include "support/tempfiles.h"
 
 namespace {
 
@@ -25,15 +23,8 @@ namespace fs = std::filesystem;
 
 const std::string kSep(1, notes::NoteSeparator);
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using vtest::ReadFile;
+using vtest::WriteFile;
 
 std::vector<std::string> Records(const core::Calendar& c) {
   return std::vector<std::string>(c.NoteTable.begin(), c.NoteTable.end());
@@ -51,17 +42,7 @@ void SetRecords(core::Calendar& c, const std::vector<std::string>& records) {
 
 class Store : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "vesta-notes-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    cal_.ProgramDir = dir_.string();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { cal_.ProgramDir = dir_.string(); }
   fs::path CalDat() const { return dir_ / "CAL.DAT"; }
   // Every name in the program directory: a failed save leaves no temporary file.
   std::vector<std::string> Names() const {
@@ -71,7 +52,8 @@ class Store : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  vtest::TempDir tmp_;
+  fs::path dir_ = tmp_.path;
   core::Calendar cal_;
 };
 
