@@ -97,11 +97,16 @@ void Startup(Vesta& v, const std::string& programDir) {
   notes::LoadResult loaded;
   trap.Run([&] { loaded = notes::Load(v); });
   trap.Run([&] { v.Form1->State = rt::WindowState::Maximized; });
+  trap.Run([&] { PrintMonthTitle(v); });
+  trap.Run([&] {
+    core::DaySerial first = core::DateSerial(v.CurYear, v.CurMonth, 1);
+    v.FirstWeekday = core::Weekday(first);
+    v.MonthDays = v.CurMonth == 2 ? (core::IsLeapYear(v.CurYear) ? 29 : 28) : v.MonthLength[v.CurMonth];
+  });
   trap.Run([&] { PrintWeekdayHeader(v); });
   trap.Run([&] { LoadDayCells(*v.Form1); });
   v.SkipYearFill = 1;
   trap.Run([&] { core::SetMovableHolidays(v); });
-  // DrawMonth prints the title and works out the month's first weekday and length.
   trap.Run([&] { DrawMonth(v); });
   trap.Run([&] { FillYearView(v); });
 
