@@ -346,9 +346,9 @@ struct App::Impl {
     switch (item) {
       case Restore:
         if (f.State == WindowState::Minimized) Unminimise(f);
-        else f.State = WindowState::Normal;
+        else SetState(f, WindowState::Normal);
         break;
-      case Maximize: f.State = WindowState::Maximized; break;
+      case Maximize: SetState(f, WindowState::Maximized); break;
       case Minimize: Minimise(f); break;
       case Move:
       case Size:
@@ -361,16 +361,24 @@ struct App::Impl {
     }
   }
 
+  // The user changed a form's window state; its Resize event comes last, so
+  // that a handler which hides the form has the final word.
+  void SetState(Form& f, WindowState state) {
+    f.State = state;
+    if (f.Resize) f.Resize();
+  }
+
   void Minimise(Form& f) {
     if (f.State != WindowState::Minimized) f.restoreTo_ = f.State;
     f.State = WindowState::Minimized;
     Lower(f);
+    if (f.Resize) f.Resize();
   }
 
   // A minimised form comes back as it was before, on top.
   void Unminimise(Form& f) {
-    f.State = f.restoreTo_;
     Raise(f);
+    SetState(f, f.restoreTo_);
   }
 
   void ModeKey(const KeyEvent& k) {
@@ -512,7 +520,7 @@ struct App::Impl {
       case Form::TitlePart::ControlBox: OpenMenu(*f); return;
       case Form::TitlePart::MinButton: Minimise(*f); return;
       case Form::TitlePart::MaxButton:
-        f->State = f->State == WindowState::Maximized ? WindowState::Normal : WindowState::Maximized;
+        SetState(*f, f->State == WindowState::Maximized ? WindowState::Normal : WindowState::Maximized);
         return;
       case Form::TitlePart::Border: return;
       case Form::TitlePart::None: break;

@@ -31,6 +31,7 @@ class Form : public Control {
 
   std::function<void()> Load;       // runs once, when the form is first used
   std::function<void()> Unloading;  // runs when the form is unloaded (its window menu's Close)
+  std::function<void()> Resize;     // runs after the user minimised, maximised or restored it
 
   // Print surface of the client area.
   Surface Output;

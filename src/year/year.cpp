@@ -85,6 +85,10 @@ void WireYearForm(Vesta& v, forms::TYearForm& f, int firstMonth,
   // Closing either half from its window menu leaves the year view as Exit
   // does, so the month view never lags behind a changed year; both halves
   // then start afresh from their layouts at the next Year command.
+  // Minimised, a half would leave the month view behind a changed year.
+  f.Resize = [&v, &f] {
+    if (f.State == rt::WindowState::Minimized) ExitYearView(v, f);
+  };
   f.Unloading = [&v, &f, &other] {
     if (forms::TYearForm* o = other.IfLoaded()) {
       o->Unloading = nullptr;

@@ -164,6 +164,32 @@ TEST(ZOrder, HideKeepsContentsAndShowBringsBack) {
   EXPECT_EQ(s.h.Text(3, 11, 3), "bee");
 }
 
+void AltSpace(Stack& s);
+
+// Every window-state change the user makes reaches the form's Resize event,
+// after the change: from the menu, the title buttons and the minimised strip.
+TEST(WindowMenu, ResizeFollowsEveryStateTheUserChooses) {
+  Stack s;
+  s.b->Show();
+  std::string log;
+  s.b->Resize = [&] {
+    log += s.b->State == WindowState::Maximized ? 'X' : s.b->State == WindowState::Minimized ? 'N' : 'R';
+  };
+  AltSpace(s), s.h.screen.Type("x");  // maximise from the menu
+  AltSpace(s), s.h.screen.Type("r");  // restore from the menu
+  s.h.screen.Click(2, 38);            // the maximise button
+  s.h.app.Pump();
+  s.h.screen.Advance(1000);
+  s.h.screen.Click(0, 77);            // the restore button, at the maximised title's end
+  s.h.app.Pump();
+  s.h.screen.Advance(1000);
+  s.h.screen.Click(2, 35);            // the minimise button
+  s.h.screen.Advance(1000);
+  s.h.screen.Click(24, 3);            // the strip gives it back
+  s.h.app.Pump();
+  EXPECT_EQ(log, "XRXRNR");
+}
+
 struct MenuCase {
   const char* name;
   std::function<void(Stack&)> act;  // with B active and its menu reachable

@@ -504,6 +504,36 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{3, false, true, false, 3, 2001, {18}}),
     CloseLikeExitName);
 
+// Minimising a half leaves the year view as Exit does too: the month view
+// shows the year chosen, and the next Year command opens it maximised again.
+class MinimiseLikeExit : public YearFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MinimiseLikeExit, LeavesTheMonthViewInTheYearChosen) {
+  const bool mouse = GetParam();
+  Start(Today, mouse);
+  OpenYearView();
+  v.Form3->Command3.Click();  // 2001
+  WindowMenu('N');
+
+  EXPECT_FALSE(v.Form3->IsShown());
+  EXPECT_FALSE(v.Form4->IsShown());
+  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+  EXPECT_EQ(v.CurMonth, mouse ? 1 : 3);
+  EXPECT_EQ(v.CurYear, 2001);
+  EXPECT_EQ(MonthTitle(), mouse ? "                              January  2001"
+                                : "                              March  2001");
+  EXPECT_TRUE(HolidaysAreThoseOf(2001));
+
+  OpenYearView();
+  EXPECT_TRUE(v.Form3->IsShown());
+  EXPECT_EQ(v.Form3->State, rt::WindowState::Maximized);
+}
+
+INSTANTIATE_TEST_SUITE_P(Year, MinimiseLikeExit, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "Mouse" : "Keyboard");
+                         });
+
 // Back at its designed size the form keeps its controls where they were (the
 // lower ones fall outside and are cut off); maximised again, nothing is lost.
 TEST_F(YearFixture, RestoringLeavesTheControlsInPlace) {
