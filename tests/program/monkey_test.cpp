@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "program/startup.h"
 #include "program/vesta.h"
 #include "runtime/app.h"
+#include "runtime/errors.h"
 #include "runtime/events.h"
 #include "runtime/headless.h"
 #include "runtime/printer.h"
@@ -188,6 +190,31 @@ std::string StartNotes(core::CivilDate today) {
   return vtest::CalDat(records);
 }
 
+// Files for the disk file form to preview, add and save over.
+void WriteSampleFiles(const fs::path& dir) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  std::string big;
+  for (int i = 0; i < 4000; ++i) big += "line " + std::to_string(i) + " of a long file\r\n";
+  vtest::WriteFile(dir / "NOTE1.TXT", "Buy bread\r\nand milk\r\n");
+  vtest::WriteFile(dir / "BYTES.BIN", all + all);
+  vtest::WriteFile(dir / "BIG.TXT", big);
+  vtest::WriteFile(dir / "EMPTY.TXT", "");
+  vtest::WriteFile(dir / "SEP.TXT", std::string("a\xEE" "b\x1A" "c\r\n\xEE\xEE"));
+  vtest::WriteFile(dir / "\xFF\xFE.TXT", "a name that is no UTF-8");
+  vtest::WriteFile(dir / ("long" + std::string(120, 'n') + ".txt"), "long name");
+  fs::create_directory(dir / "SUB");
+  vtest::WriteFile(dir / "SUB" / "INNER.TXT", "inside");
+  fs::create_directory(dir / "SUB" / "DEEPER");
+}
+
+// VESTA_MONKEY_ROUND=n runs every case on other seeds, for a longer hunt
+// (a failure prints the seed it used).
+unsigned SeedOf(const MonkeyCase& c) {
+  const char* round = std::getenv("VESTA_MONKEY_ROUND");
+  return c.seed + (round ? 1000u * static_cast<unsigned>(std::strtoul(round, nullptr, 10)) : 0u);
+}
+
 // ---- the random events ----
 
 constexpr std::array<int, 34> kNamedKeys = {
@@ -202,8 +229,8 @@ constexpr const char kMenuLetters[] = "RMSNXCW";
 
 class Monkey {
  public:
-  Monkey(const MonkeyCase& c, const fs::path& dir) : c_(c), dir_(dir), rng_(c.seed) {
-    trail_.seed = c.seed;
+  Monkey(const MonkeyCase& c, const fs::path& dir) : c_(c), dir_(dir), rng_(SeedOf(c)) {
+    trail_.seed = SeedOf(c);
     canonDir_ = fs::canonical(dir_).string();
   }
 
@@ -249,6 +276,12 @@ class Monkey {
     r.printer.FailWith = c_.printerFails != 0 && Chance(70) ? c_.printerFails : 0;
     r.v.clock = core::FixedClock(c_.today);
     r.app.OnModalIdle = [this](const std::string& text) { return ModalIdle(text); };
+    r.shell.Hook = [this] {
+      if (Chance(20)) {
+        trail_.Add("  (the shell cannot start)");
+        rt::Raise(rt::OutOfMemory);
+      }
+    };
     Startup(r.v, dir_.string());
     r.app.Pump();
     Check();
@@ -267,13 +300,34 @@ class Monkey {
   // A box waiting on an empty script: now and then a key or two for the box
   // itself, else it is answered with OK.
   bool ModalIdle(const std::string& text) {
+    Check();
     if (modalKeys_ >= 3 || !Chance(30)) return false;
     ++modalKeys_;
-    static constexpr std::array<int, 7> keys = {rt::KeyTab, rt::KeyLeft, rt::KeyRight, rt::KeyF1,
-                                                rt::KeyUp, 'X', rt::KeyPageDown};
-    int code = keys[static_cast<std::size_t>(Pick(0, keys.size() - 1))];
-    trail_.Add("  (in box \"" + Printable(text.substr(0, 30)) + "\") key " + std::to_string(code));
-    run_->screen.Key(code, Pick(0, 7));
+    rt::Headless& screen = run_->screen;
+    const std::string in = "  (in box \"" + Printable(text.substr(0, 30)) + "\") ";
+    int kind = Pick(1, 100);
+    if (kind <= 50) {
+      static constexpr std::array<int, 8> keys = {rt::KeyTab, rt::KeyLeft, rt::KeyRight, rt::KeyF1,
+                                                  rt::KeyUp, 'X', rt::KeyPageDown, rt::KeySpace};
+      int code = keys[static_cast<std::size_t>(Pick(0, keys.size() - 1))];
+      int shift = Pick(0, 7);
+      trail_.Add(in + "key " + std::to_string(code) + " shift " + std::to_string(shift));
+      screen.Key(code, shift);
+    } else if (kind <= 70 && c_.mouse) {
+      int row, col;
+      RandomCell(row, col);
+      trail_.Add(in + "click " + std::to_string(row) + "," + std::to_string(col));
+      screen.Click(row, col);
+    } else if (kind <= 85) {
+      trail_.Add(in + "time +3000 ms");
+      screen.Advance(3000);
+    } else if (kind <= 95) {
+      trail_.Add(in + "resize");
+      screen.Resize(30, 100);
+    } else {
+      trail_.Add(in + "terminal hangs up");
+      screen.Hangup();
+    }
     return true;
   }
 
@@ -457,12 +511,34 @@ class Monkey {
       trail_.Add("terminal hangs up");
       r.screen.Hangup();
       r.app.Pump();
+    } else if (kind <= 98) {
+      EditNote();
     } else {
       // The commonest way through: Enter or Esc or F1 on whatever has the focus.
       static constexpr std::array<int, 5> keys = {rt::KeyReturn, rt::KeyEscape, rt::KeyTab, rt::KeyF1,
                                                   rt::KeySpace};
       SendKey({keys[static_cast<std::size_t>(Pick(0, keys.size() - 1))], 0, 0});
     }
+  }
+
+  // What a user does most: go to a day, open its Notepad, clear or write
+  // the text, and press OK or Cancel.
+  void EditNote() {
+    Run& r = *run_;
+    auto live = [&] { return !r.app.Ended(); };
+    trail_.Add("-- edit a note:");
+    for (int i = Pick(0, 6); i > 0 && live(); --i)
+      SendKey({kNamedKeys[static_cast<std::size_t>(Pick(9, 12))], 0, 0});
+    if (live()) SendKey({rt::KeyReturn, 0, 0});
+    if (live() && Chance(50)) SendKey({'L', AltMask, 0});
+    if (live() && Chance(60)) {
+      std::string text;
+      for (int i = Pick(1, 24); i > 0; --i)
+        text += static_cast<char>(Chance(90) ? Pick('a', 'z') : (Chance(50) ? ' ' : '\r'));
+      SendType(text);
+    }
+    if (live() && Chance(30)) SendKey({Chance(50) ? 'Y' : 'N', AltMask, 0});
+    if (live()) SendKey({Chance(80) ? 'O' : 'C', AltMask, 0});
   }
 
   void Fail(const std::string& what) { ADD_FAILURE() << what << "\n" << trail_.Text(); }
@@ -512,7 +588,7 @@ class Monkey {
  public:
   // What the run went through, to see that the events reach the program.
   std::string Summary() const {
-    std::string s = "seed " + std::to_string(c_.seed) + ": " + std::to_string(trail_.run) + " runs, " +
+    std::string s = "seed " + std::to_string(SeedOf(c_)) + ": " + std::to_string(trail_.run) + " runs, " +
                     std::to_string(boxes_) + " boxes, " + std::to_string(jobs_) + " print jobs, " +
                     std::to_string(shells_) + " shells, " + std::to_string(held_.size()) + " notes; forms";
     for (const std::string& f : seen_) s += " " + f;
@@ -540,6 +616,7 @@ TEST_P(MonkeyRun, NoCrashNothingLost) {
   const MonkeyCase& c = GetParam();
   vtest::TempDir dir;
   if (c.notes) vtest::WriteFile(dir.path / "CAL.DAT", StartNotes(c.today));
+  WriteSampleFiles(dir.path);
   // The file form lists and saves in the current directory: the test's own.
   const fs::path before = fs::current_path();
   fs::current_path(dir.path);
