@@ -11,12 +11,13 @@
 #include "core/dates.h"
 #include "month/month.h"
 #include "notes/notes.h"
-#include "program/startup.h"
+#include "app/startup.h"
+#include "app/wiring.h"
 #include "program/vesta.h"
-#include "runtime/app.h"
-#include "runtime/headless.h"
-#include "runtime/printer.h"
-#include "runtime/shell.h"
+#include "ui/app.h"
+#include "term/headless.h"
+#include "sys/printer.h"
+#include "sys/shell.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct Desk {
     c.NoteCount = records;
     if (records > 0 && !notes::Save(c).Ok) std::abort();
     screen.Pointer = false;  // the keyboard highlight is drawn too
-    v = std::make_unique<Vesta>(app);
+    v = MakeVesta(app);
     Startup(*v, dir);
     app.Pump();
     if (v->NoteCount != records) std::abort();

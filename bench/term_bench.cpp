@@ -22,10 +22,11 @@
 #include <vector>
 
 #include "month/month.h"
-#include "program/startup.h"
+#include "app/startup.h"
+#include "app/wiring.h"
 #include "program/vesta.h"
-#include "runtime/app.h"
-#include "runtime/headless.h"
+#include "ui/app.h"
+#include "term/headless.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -151,7 +152,8 @@ void CountChangedCells(int& pgdn, int& move) {
   rt::RecordingPrinter printer;
   rt::RecordingShell shell;
   rt::App app(h, printer, shell);
-  Vesta v(app);
+  auto vp = MakeVesta(app);
+  Vesta& v = *vp;
   Startup(v, dir);
   app.Pump();
   rt::Grid before = app.Compose();

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "runtime/lists.h"
-#include "runtime/textbox.h"
+#include "ui/lists.h"
+#include "ui/textbox.h"
 
 namespace {
 

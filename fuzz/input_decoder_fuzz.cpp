@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/input.h"
+#include "term/input.h"
 
 namespace {
 

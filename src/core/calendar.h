@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/dates.h"
-#include "runtime/onebased.h"
+#include "sys/onebased.h"
 
 namespace core {
 

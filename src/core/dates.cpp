@@ -3,7 +3,7 @@
 #include <array>
 #include <ctime>
 
-#include "runtime/errors.h"
+#include "sys/errors.h"
 
 namespace core {
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "files/transfer.h"
-#include "runtime/errors.h"
-#include "runtime/events.h"
+#include "sys/errors.h"
+#include "term/events.h"
 
 namespace {
 

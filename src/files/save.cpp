@@ -3,7 +3,7 @@
 
 #include "files/transfer.h"
 #include "files/writetext.h"
-#include "runtime/errors.h"
+#include "sys/errors.h"
 
 namespace {
 

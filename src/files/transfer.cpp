@@ -9,8 +9,8 @@
 
 #include "files/transfer.h"
 #include "notepad/notepad.h"
-#include "runtime/errors.h"
-#include "runtime/textfile.h"
+#include "sys/errors.h"
+#include "sys/textfile.h"
 
 namespace {
 

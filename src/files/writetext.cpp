@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "runtime/errors.h"
+#include "sys/errors.h"
 
 void WriteTextFile(const std::string& name, const std::string& bytes) {
   if (name.empty()) rt::Raise(rt::BadFileName);  // the system would say "not found"

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "runtime/app.h"
-#include "runtime/controls.h"
-#include "runtime/form.h"
-#include "runtime/layout.h"
-#include "runtime/lists.h"
-#include "runtime/textbox.h"
+#include "ui/app.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/layout.h"
+#include "ui/lists.h"
+#include "ui/textbox.h"
 
 namespace forms {
 

@@ -3,7 +3,7 @@
 
 #include "month/month.h"
 #include "program/printing.h"
-#include "runtime/errors.h"
+#include "sys/errors.h"
 #include "year/year.h"
 
 std::array<rt::CommandButton*, 7> CommandButtons(forms::TForm1& f) {

@@ -2,7 +2,7 @@
 #include "help/help.h"
 #include "month/commands.h"
 #include "month/month.h"
-#include "runtime/errors.h"
+#include "sys/errors.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // failure in a row ends it (the previous file stays as it was).
 #include "month/month.h"
 #include "notes/notes.h"
-#include "runtime/errors.h"
+#include "sys/errors.h"
 
 void SaveAndEnd(Vesta& v) {
   notes::SaveResult saved = notes::Save(v);

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "runtime/errors.h"
+#include "sys/errors.h"
 
 namespace notes {
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "program/vesta.h"
-#include "runtime/errors.h"
+#include "sys/errors.h"
 
 // When the trapped statements met a printer that does not answer, says so,
 // clears the error and returns true; otherwise leaves the trap as it is.

@@ -1,6 +1,7 @@
 // The program's state: the calendar's shared variables and tables, the run
-// time it draws on and its seven forms, loaded on first use. Handlers of every
-// subsystem are free functions taking it by reference.
+// time it draws on and its seven forms, loaded on first use (app/wiring.h
+// gives each slot its maker). Handlers of every subsystem are free functions
+// taking it by reference.
 #pragma once
 
 #include <string>
@@ -9,10 +10,10 @@
 #include "core/dates.h"
 #include "forms/forms.h"
 #include "program/lock.h"
-#include "runtime/app.h"
+#include "ui/app.h"
 
 struct Vesta : core::Calendar {
-  explicit Vesta(rt::App& app);
+  explicit Vesta(rt::App& a) : app(a) {}
   rt::App& app;
 
   std::string NotepadUndo;

@@ -4,7 +4,7 @@
 
 #include "core/dates.h"
 #include "core/round.h"
-#include "runtime/onebased.h"
+#include "sys/onebased.h"
 #include "year/year.h"
 
 namespace {

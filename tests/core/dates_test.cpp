@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/errors.h"
+#include "sys/errors.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "runtime/errors.h"
+#include "sys/errors.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runtime/errors.h"
+#include "sys/errors.h"
 #include "support/tempfiles.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <ostream>
 
 #include "forms/forms.h"
-#include "runtime/headless.h"
-#include "runtime/printer.h"
-#include "runtime/shell.h"
+#include "term/headless.h"
+#include "sys/printer.h"
+#include "sys/shell.h"
 
 namespace {
 

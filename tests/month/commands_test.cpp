@@ -3,7 +3,7 @@
 
 #include "month/month.h"
 #include "month_fixture.h"
-#include "runtime/errors.h"
+#include "sys/errors.h"
 
 namespace {
 

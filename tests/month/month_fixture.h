@@ -11,12 +11,13 @@
 #include "core/dates.h"
 #include "month/month.h"
 #include "notes/notes.h"
-#include "program/startup.h"
+#include "app/startup.h"
+#include "app/wiring.h"
 #include "program/vesta.h"
-#include "runtime/app.h"
-#include "runtime/headless.h"
-#include "runtime/printer.h"
-#include "runtime/shell.h"
+#include "ui/app.h"
+#include "term/headless.h"
+#include "sys/printer.h"
+#include "sys/shell.h"
 #include "support/tempfiles.h"
 
 namespace vtest {
@@ -60,7 +61,7 @@ struct Calendar {
   rt::RecordingPrinter printer;
   rt::RecordingShell shell;
   rt::App app{screen, printer, shell};
-  std::unique_ptr<Vesta> vp = std::make_unique<Vesta>(app);
+  std::unique_ptr<Vesta> vp = MakeVesta(app);
   Vesta& v = *vp;
 
   std::filesystem::path CalDatPath() const { return dir.path / "CAL.DAT"; }

@@ -4,7 +4,7 @@
 
 #include "notepad/desk.h"
 #include "notepad/notepad.h"
-#include "runtime/errors.h"
+#include "sys/errors.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/errors.h"
+#include "sys/errors.h"
 
 namespace {
 

@@ -1,0 +1,81 @@
+// Turns the next frame into the bytes a terminal needs: only the cells that
+// look different from what it shows, the shortest cursor motion to each, fg and
+// bg in one colour sequence, and a colour only when it changes. No I/O here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "term/backend.h"
+#include "term/screen.h"
+
+namespace rt {
+
+// What the terminal can do, from its terminfo entry.
+struct TermCaps {
+  int Colours = 16;      // 16, 8 (bright text by bold, no bright backgrounds), or 0 (bold and reverse)
+  bool Ecma48 = true;    // cursor and attribute strings are the ECMA-48 ones: CUF, CR/LF, one SGR
+  bool Cha = true;       // ECMA-48 column moves (CSI n G)
+  bool Bce = false;      // erasing (CSI K, CSI n X, clear) fills with the current background
+  bool Xenl = true;      // the last column holds the cursor until the next character
+  bool LastCell = true;  // the bottom-right cell can be written without scrolling
+  int Tabs = 0;          // a tab goes to the next multiple of this column; 0: no tabs
+  std::string ShowCursor = "\x1b[?25h", HideCursor = "\x1b[?25l";
+  // Used when Ecma48 is false: terminfo's own strings.
+  std::function<std::string(int row, int col)> Cup;
+  std::array<std::string, 16> SetFg, SetBg;  // by terminal colour number
+  std::string Sgr0, Bold, Reverse, Clear;
+};
+
+class TermWriter {
+ public:
+  explicit TermWriter(TermCaps caps);
+  // Forget what the terminal shows, its pen and its cursor; the next frame is
+  // drawn whole. `cursorShown` is whether the cursor is visible now.
+  void Invalidate(bool cursorShown = false);
+  // The bytes that make the terminal (termRows x termCols) show `grid` at its
+  // top left, with the cursor as asked.
+  std::string Frame(const Grid& grid, CursorState cursor, int termRows, int termCols);
+  const TermCaps& Caps() const { return caps_; }
+  bool CursorShown() const { return cursorShown_; }
+
+  // One cell as the terminal shows it. Colours are terminal numbers, -1 for
+  // unknown; a blank's foreground and bold do not show, so they never count.
+  struct Look {
+    char32_t Glyph = 0;  // 0: unknown
+    std::int8_t Fg = -1, Bg = -1;
+    bool Bold = false, Reverse = false;
+    bool Blank() const { return Glyph == U' ' || Glyph == U'\u00A0'; }
+    bool SameAs(const Look& want) const;
+  };
+
+ private:
+  struct Pen {
+    int Fg = -1, Bg = -1;  // -1: unknown or the terminal's default
+    int Bold = -1, Reverse = -1;
+  };
+  void LooksOf(const Grid& grid, int row, std::vector<Look>& out) const;
+  bool PenFits(const Look& l) const;
+  void SetPen(const Look& l, std::string& out);
+  void MoveTo(int row, int col, std::string& out);
+  std::optional<std::string> Horizontal(int row, int fromCol, int col) const;
+  std::optional<std::string> Resend(int row, int fromCol, int col) const;
+  std::optional<std::string> Forward(int row, int fromCol, int col) const;
+  std::string FullMove(int row, int col) const;
+  void Redraw(const Grid& grid, int termRows, int termCols, std::string& out);
+
+  TermCaps caps_;
+  std::vector<Look> shown_;  // shownRows_ x shownCols_, row by row
+  int shownRows_ = 0, shownCols_ = 0;
+  bool valid_ = false;
+  Pen pen_;
+  int termCols_ = ScreenCols;
+  int row_ = -1, col_ = -1;  // the cursor; -1 unknown; col_ == termCols: held in the last column
+  bool cursorShown_ = false;
+};
+
+}  // namespace rt

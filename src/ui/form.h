@@ -1,0 +1,160 @@
+// Forms: a window with an optional border and title, a client area that keeps
+// what is printed on it, and the controls placed inside. A form is created on
+// first use (FormSlot), shown and hidden without blocking, and unloaded from
+// its window menu.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/control.h"
+#include "ui/controls.h"
+#include "ui/surface.h"
+
+namespace rt {
+
+enum class BorderKind { None, Sizable, Fixed };  // none; single line, sizable; double line, fixed
+enum class WindowState { Normal, Minimized, Maximized };
+
+class Form : public Control {
+ public:
+  explicit Form(App& app);
+  ~Form() override;
+
+  // Design place and size (Left, Top, Width, Height) are the Control fields.
+  BorderKind Border = BorderKind::Fixed;
+  bool ControlBox = false;
+  bool MinButton = false;
+  bool MaxButton = false;
+  WindowState State = WindowState::Normal;
+
+  std::function<void()> Load;       // runs once, when the form is first used
+  std::function<void()> Unloading;  // runs when the form is unloaded (its window menu's Close)
+  std::function<void()> Resize;     // runs after the user minimised, maximised or restored it
+
+  // Print surface of the client area.
+  Surface Output;
+  void Cls();
+  void Print(std::string_view text, bool endLine = true);
+  int& CurrentX();
+  int& CurrentY();
+
+  void Show();    // without blocking; on top and active
+  void Hide();    // keeps contents
+  void Unload();  // leaves the screen; the FormSlot re-creates it on next use
+  bool IsShown() const { return shown_; }
+  bool IsUnloaded() const { return unloaded_; }
+
+  // The outer rectangle on the screen for the current window state, and the
+  // client area inside the border.
+  Canvas::Rect OuterRect() const;
+  Canvas::Rect ClientRect() const;
+
+  Control* ActiveControl = nullptr;
+
+  // Controls: created in the form, owned by it, found by name (and index).
+  template <class T>
+  T& Add(std::string name, Control* container = nullptr) {
+    auto c = std::make_unique<T>();
+    T& ref = *c;
+    ref.Name = std::move(name);
+    ref.Container = container ? container : this;
+    controls_.push_back(std::move(c));
+    return ref;
+  }
+  Control* Find(std::string_view name, int index = 0) const;
+  template <class T>
+  T& Get(std::string_view name, int index = 0) const {
+    return dynamic_cast<T&>(*FindOrThrow(name, index));
+  }
+  // Loads a new control-array element as a hidden copy of element 1.
+  template <class T>
+  T& LoadElement(ControlArray<T>& array, int index) {
+    auto c = array[1].Clone();
+    T& ref = static_cast<T&>(*c);
+    ref.Visible = false;
+    controls_.push_back(std::move(c));
+    array.Adopt(index, ref);
+    return ref;
+  }
+  const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
+
+  // Where each shown control lies on the screen, in painting order (later
+  // ones cover earlier ones): its whole area and the part of it that is seen.
+  struct Placed {
+    Control* Ctl;
+    Canvas::Rect Area, Clip;
+  };
+  std::vector<Placed> Placement() const;
+  // The topmost shown control whose visible part holds the screen cell.
+  Control* ControlAt(int row, int col) const;
+  // Tab order: the next (or previous) shown control that can take the focus
+  // with its tab stop on, after `from` (nullptr: from the start), wrapping.
+  Control* NextTabStop(const Control* from, bool backward = false) const;
+  // The first control in tab order that can take the focus (one with its tab
+  // stop on if there is one) among `within`'s descendants (nullptr: the whole form).
+  Control* FirstFocusable(const Control* within = nullptr) const;
+  // The screen area of a control of this form, shown or not.
+  Canvas::Rect ScreenArea(const Control& c) const;
+
+  // Control overrides: a form is the container of its client area.
+  bool IsContainer() const override { return true; }
+  int InsideTop() const override;
+  int InsideLeft() const override;
+  int InsideRows() const override;
+  int InsideCols() const override;
+  void Paint(Canvas& canvas, bool focused) const override;
+  std::unique_ptr<Control> Clone() const override;
+
+  App& Owner;
+
+ private:
+  friend class App;
+  enum class TitlePart { None, Border, ControlBox, MinButton, MaxButton };
+  TitlePart TitleAt(int row, int col) const;  // what the screen cell of the frame holds
+  void SyncOutput();  // sizes Output to the largest client area the form can have
+  int iconSlot_ = 0;  // place in the row of minimised forms
+  WindowState restoreTo_ = WindowState::Normal;  // the state before it was minimised
+  bool framing_ = false;  // being moved or sized from the keyboard: its frame stands out
+  Control* FindOrThrow(std::string_view name, int index) const;
+  std::vector<std::unique_ptr<Control>> controls_;
+  bool shown_ = false;
+  bool unloaded_ = false;
+};
+
+// Hands an unloaded form to its app, which deletes it after the current event.
+void RetireForm(std::unique_ptr<Form> form);
+
+// Loads a form on first use: creates it (layout and handlers), then runs its
+// Load event. After an Unload the next use creates it afresh.
+template <class F>
+class FormSlot {
+ public:
+  using Maker = std::function<std::unique_ptr<F>()>;
+  FormSlot() = default;
+  explicit FormSlot(Maker make) : make_(std::move(make)) {}
+  void SetMaker(Maker make) { make_ = std::move(make); }
+
+  F& operator*() { return Get(); }
+  F* operator->() { return &Get(); }
+  F& Get() {
+    if (form_ && form_->IsUnloaded()) Retire();
+    if (!form_) {
+      form_ = make_();
+      if (form_->Load) form_->Load();
+    }
+    return *form_;
+  }
+  bool Loaded() const { return form_ && !form_->IsUnloaded(); }
+  // The form if it is loaded, without loading it.
+  F* IfLoaded() { return Loaded() ? form_.get() : nullptr; }
+
+ private:
+  // Hands the old object to the app for deletion after the current event.
+  void Retire() { RetireForm(std::move(form_)); }
+  Maker make_;
+  std::unique_ptr<F> form_;
+};
+
+}  // namespace rt

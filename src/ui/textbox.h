@@ -1,0 +1,47 @@
+// The text box: one line or many, with the editing keys people know, a
+// selection, one clipboard for the run time, word-wrapped display for a
+// multi-line box and a vertical scroll bar. Text is PC bytes; line breaks are
+// CR LF as typed, lone CR or LF kept as given.
+#pragma once
+
+#include <string>
+
+#include "term/backend.h"
+#include "ui/control.h"
+
+namespace rt {
+
+class TextBox : public Control {
+ public:
+  TextBox();
+  ~TextBox() override;
+  TextBox(const TextBox&);
+
+  bool MultiLine = false;
+  bool ScrollBars = false;  // vertical
+  bool BorderStyle = true;  // single line around it
+  // Bytes the box refuses to take from typing or pasting (besides control bytes).
+  std::string Refused;
+
+  const std::string& Text() const;
+  void SetText(std::string text);  // fires Change when it differs
+  int SelStart() const;
+  int SelLength() const;
+  void SetSelStart(int pos);
+  void SetSelLength(int len);
+  std::string SelText() const;
+
+  bool CanFocus() const override { return Visible && Enabled; }
+  void Paint(Canvas& canvas, bool focused) const override;
+  bool OnKey(const KeyEvent& key) override;
+  void OnMouse(const MouseEvent& ev, int row, int col) override;
+  CursorState Cursor() const override;
+  std::unique_ptr<Control> Clone() const override;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rt
