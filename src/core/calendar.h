@@ -30,6 +30,9 @@ struct Calendar {
   int MonthDays = 0;
   int MousePresent = 0;
   std::string ProgramDir;
+  // The notes file's full path when it is not CAL.DAT in ProgramDir (chosen
+  // by the command line, the environment or the data location rule).
+  std::string NotesFile;
   double NotepadDate = 0;
   int TodayCell = 0;
   int HoldFocus = 0;

@@ -158,6 +158,7 @@ std::string NoteTextOf(const std::string& record) {
 }
 
 std::string NotesPath(const core::Calendar& c) {
+  if (!c.NotesFile.empty()) return c.NotesFile;
   if (!c.ProgramDir.empty() && c.ProgramDir.back() == '/') return c.ProgramDir + "CAL.DAT";
   return c.ProgramDir + "/CAL.DAT";
 }

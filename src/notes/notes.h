@@ -20,7 +20,8 @@ core::NoteDate KeyToDate(std::string_view record);
 char NoteFlagOf(const std::string& record);   // ' ' ... or 0 when the record is too short
 std::string NoteTextOf(const std::string& record);
 
-// Path of the notes file: CAL.DAT in ProgramDir, with one "/" between.
+// Path of the notes file: NotesFile when set, else CAL.DAT in ProgramDir,
+// with one "/" between.
 std::string NotesPath(const core::Calendar& c);
 
 struct LoadResult {
