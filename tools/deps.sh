@@ -2,7 +2,9 @@
 # Installs the Debian packages the build and the tests need, or says how to.
 set -eu
 pkgs=(cmake ninja-build clang libclang-rt-14-dev libncurses-dev ncurses-bin
-      libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev tmux)
+      libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev tmux
+      libical-dev cups cups-client cups-bsd libvterm-dev radicale vdirsyncer
+      python3-icalendar)
 missing=()
 for p in "${pkgs[@]}"; do
   st=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
