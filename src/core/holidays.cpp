@@ -1,6 +1,7 @@
 #include "core/holidays.h"
 
 #include <array>
+#include <vector>
 
 namespace core {
 namespace {
@@ -29,53 +30,88 @@ constexpr std::array<FixedHoliday, 16> kFixed = {{
     {12, 25, "Christmas"},
 }};
 
-constexpr int kLast = 0;  // occurrence number of a last-weekday rule
+constexpr int kLast = 0;     // occurrence number of a last-weekday rule
+constexpr int kOnTheDay = 0;  // weekday of a rule that names the day itself
 
-struct MovableHoliday {
-  const char* Caption;
+constexpr int kSunday = 1, kMonday = 2, kThursday = 5, kSaturday = 7;
+
+// A day of a month in a given year: the n-th or last weekday, or, with
+// kOnTheDay, day n itself.
+struct DayRule {
   int Month;
-  int Weekday;     // 1 = Sunday
-  int Occurrence;  // n-th weekday of the month, or kLast
+  int Weekday;     // 1 = Sunday, or kOnTheDay
+  int Occurrence;  // n-th weekday of the month, kLast, or the day
 };
 
-// In the order they are written: a later one wins a shared day.
-constexpr std::array<MovableHoliday, 11> kMovable = {{
-    {"Martin\rLuther\rKing\rDay", 1, 2, 3},
-    {"President's\rDay", 2, 2, 3},
-    {"Start\rDaylight\rSavings", 4, 1, 1},
-    {"Mother's\rDay", 5, 1, 2},
-    {"Armed\rForces'\rDay", 5, 7, 3},
-    {"Memorial\rDay", 5, 2, kLast},
-    {"Father's\rDay", 6, 1, 3},
-    {"Labor\rDay", 9, 2, 1},
-    {"Columbus\rDay", 10, 2, 2},
-    {"Begin\rStandard\rTime", 10, 1, kLast},
-    {"Thanks-\rgiving", 11, 5, 4},
+// The federal daylight-saving rule of each span of years; none before 1967.
+struct DaylightRule {
+  int FirstYear, LastYear;
+  DayRule Start, End;
+};
+constexpr std::array<DaylightRule, 6> kDaylight = {{
+    {1967, 1973, {4, kSunday, kLast}, {10, kSunday, kLast}},
+    {1974, 1974, {1, kOnTheDay, 6}, {10, kSunday, kLast}},
+    {1975, 1975, {2, kOnTheDay, 23}, {10, kSunday, kLast}},
+    {1976, 1986, {4, kSunday, kLast}, {10, kSunday, kLast}},
+    {1987, 2006, {4, kSunday, 1}, {10, kSunday, kLast}},
+    {2007, MaxYear, {3, kSunday, 2}, {11, kSunday, 1}},
 }};
 
-struct EasterDate {
-  int Month, Day;
-};
-constexpr int kEasterFirstYear = 1991;
-constexpr std::array<EasterDate, 11> kEaster = {{
-    {3, 31}, {4, 19}, {4, 11}, {4, 3}, {4, 16}, {4, 7},  // 1991-1996
-    {3, 30}, {4, 12}, {4, 4}, {4, 23}, {4, 15},          // 1997-2001
-}};
+const DaylightRule* DaylightOf(int year) {
+  for (const DaylightRule& r : kDaylight) {
+    if (year >= r.FirstYear && year <= r.LastYear) return &r;
+  }
+  return nullptr;
+}
 
 int Mod7(int v) { return ((v % 7) + 7) % 7; }
 
-int DayOfRule(int year, const MovableHoliday& h) {
-  const int w = Weekday(DateSerial(year, h.Month, 1));
-  const int first = 1 + Mod7(h.Weekday - w);
-  if (h.Occurrence != kLast) return first + 7 * (h.Occurrence - 1);
-  const int length = DaysInMonth(year, h.Month);
+int DayOfRule(int year, const DayRule& r) {
+  // Fails for a year out of range, as every date does.
+  const int w = Weekday(DateSerial(year, r.Month, 1));
+  if (r.Weekday == kOnTheDay) return r.Occurrence;
+  const int first = 1 + Mod7(r.Weekday - w);
+  if (r.Occurrence != kLast) return first + 7 * (r.Occurrence - 1);
+  const int length = DaysInMonth(year, r.Month);
   return first + 7 * ((length - first) / 7);
 }
 
-EasterDate EasterOf(int year) {
-  const int i = year - kEasterFirstYear;
-  if (i >= 0 && i < static_cast<int>(kEaster.size())) return kEaster[static_cast<std::size_t>(i)];
-  return EasterDate{4, DayOfRule(year, MovableHoliday{"", 4, 1, 3})};
+struct PlacedCaption {
+  const char* Caption;
+  int Month, Day;
+};
+
+// Easter Sunday by the Gregorian computus (the Meeus/Jones/Butcher form).
+PlacedCaption Easter(int year) {
+  const int a = year % 19, b = year / 100, c = year % 100;
+  const int d = b / 4, e = b % 4, f = (b + 8) / 25, g = (b - f + 1) / 3;
+  const int h = (19 * a + b - d - g + 15) % 30;
+  const int i = c / 4, k = c % 4;
+  const int l = (32 + 2 * e + 2 * i - h - k) % 7;
+  const int m = (a + 11 * h + 22 * l) / 451;
+  const int n = h + l - 7 * m + 114;
+  return {"Easter", n / 31, n % 31 + 1};
+}
+
+// The movable captions of a year in the order they are written: a later one
+// wins a shared day, and Easter comes last.
+std::vector<PlacedCaption> MovableCaptions(int year) {
+  const DaylightRule* daylight = DaylightOf(year);
+  std::vector<PlacedCaption> out;
+  auto put = [&](const char* caption, const DayRule& r) { out.push_back({caption, r.Month, DayOfRule(year, r)}); };
+  put("Martin\rLuther\rKing\rDay", {1, kMonday, 3});
+  put("President's\rDay", {2, kMonday, 3});
+  if (daylight != nullptr) put("Start\rDaylight\rSavings", daylight->Start);
+  put("Mother's\rDay", {5, kSunday, 2});
+  put("Armed\rForces'\rDay", {5, kSaturday, 3});
+  put("Memorial\rDay", {5, kMonday, kLast});
+  put("Father's\rDay", {6, kSunday, 3});
+  put("Labor\rDay", {9, kMonday, 1});
+  put("Columbus\rDay", {10, kMonday, 2});
+  if (daylight != nullptr) put("Begin\rStandard\rTime", daylight->End);
+  put("Thanks-\rgiving", {11, kThursday, 4});
+  out.push_back(Easter(year));
+  return out;
 }
 
 }  // namespace
@@ -94,9 +130,7 @@ void FillFixedHolidays(Calendar& c) {
 void SetMovableHolidays(Calendar& c) {
   // Work out every day first, so that a year out of range fails with the
   // table untouched.
-  std::array<int, kMovable.size()> days{};
-  for (std::size_t i = 0; i < kMovable.size(); ++i) days[i] = DayOfRule(c.CurYear, kMovable[i]);
-  const EasterDate easter = EasterOf(c.CurYear);
+  const std::vector<PlacedCaption> movable = MovableCaptions(c.CurYear);
 
   c.SkipYearFill = 1;
   // Remove the captions of the year computed before. A fixed caption that one
@@ -108,12 +142,10 @@ void SetMovableHolidays(Calendar& c) {
       c.HolidayTable[m][d] = FixedCaption(m, d);
     }
   }
-  for (std::size_t i = 0; i < kMovable.size(); ++i) {
-    c.HolidayTable[kMovable[i].Month][days[i]] = kMovable[i].Caption;
-    c.HolidayMarks[kMovable[i].Month][days[i]] = "on";
+  for (const PlacedCaption& h : movable) {
+    c.HolidayTable[h.Month][h.Day] = h.Caption;
+    c.HolidayMarks[h.Month][h.Day] = "on";
   }
-  c.HolidayTable[easter.Month][easter.Day] = "Easter";
-  c.HolidayMarks[easter.Month][easter.Day] = "on";
 }
 
 void FillMonthLength(Calendar& c) {

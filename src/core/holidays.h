@@ -1,4 +1,4 @@
-// Holiday captions: 16 on fixed dates, written once at start-up, and 12
+// Holiday captions: 16 on fixed dates, written once at start-up, and the
 // movable ones computed for CurYear. Caption lines are joined by character 13.
 #pragma once
 

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The second day of the pair keeps its own holiday caption and colour.
         FoldCase{2010, 10, 6,
                  {Week({" 24/31", "   25", "   26", "   27", "   28", "   29", "   30"}),
-                  Week({"Begin"}), Week({"Standard"}), Week({"Time"})},
+                  Week({"Halloween"}), Week({}), Week({})},
                  "." ".00099...." "...00....." "...00....." "...00....." "...00....." "...00....." "...00...."},
         // 30 days from a Friday need no fold.
         FoldCase{2018, 6, 6,
