@@ -98,7 +98,6 @@ void SetMovableHolidays(Calendar& c) {
   for (std::size_t i = 0; i < kMovable.size(); ++i) days[i] = DayOfRule(c.CurYear, kMovable[i]);
   const EasterDate easter = EasterOf(c.CurYear);
 
-  c.SkipYearFill = 1;
   // Remove the captions of the year computed before. A fixed caption that one
   // of them covered comes back; the new year may cover it again below.
   for (int m = 1; m <= 12; ++m) {

@@ -28,7 +28,6 @@ void OpenYearView(Vesta& v) {
   v.YearChanged = 0;
   v.Form3->State = rt::WindowState::Maximized;
   v.Form4->State = rt::WindowState::Maximized;
-  v.SkipYearFill = 0;
   FillYearView(v);
   v.Form3->Show();
 }

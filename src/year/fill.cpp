@@ -68,10 +68,6 @@ void PrintPane(Vesta& v, rt::Form& form, int month, const PaneSlot& at) {
 }  // namespace
 
 void FillYearView(Vesta& v) {
-  if (v.SkipYearFill == 1) {
-    v.SkipYearFill = 0;
-    return;
-  }
   forms::TForm3& first = *v.Form3;
   forms::TForm4& second = *v.Form4;
   first.Cls();

@@ -112,7 +112,6 @@ TEST(Holidays, The1995List) {
   const core::Calendar c = ForYear(1995);
   EXPECT_EQ(Table(c), Expected(movable));
   EXPECT_EQ(Marks(c), MarksOf(movable));
-  EXPECT_EQ(c.SkipYearFill, 1);
 }
 
 TEST(Holidays, CaptionsOfChosenDays) {
@@ -250,7 +249,6 @@ TEST(Holidays, FixedCaptionLookup) {
 TEST(Holidays, YearOutOfRangeFailsAndLeavesTheTable) {
   for (int y : {1752, 2079, 0}) {
     core::Calendar c = ForYear(1990);
-    c.SkipYearFill = 0;
     const Captions before = Table(c);
     c.CurYear = y;
     try {
@@ -260,7 +258,6 @@ TEST(Holidays, YearOutOfRangeFailsAndLeavesTheTable) {
       EXPECT_EQ(e.Number(), 5);
     }
     EXPECT_EQ(Table(c), before) << y;
-    EXPECT_EQ(c.SkipYearFill, 0) << y;
   }
 }
 
