@@ -95,7 +95,7 @@ void Startup(Vesta& v, const std::string& programDir) {
   rt::ErrorTrap trap;
   notes::LoadResult loaded;
   trap.Run([&] { loaded = notes::Load(v); });
-  trap.Run([&] { v.Form1->State = rt::WindowState::Maximized; });
+  trap.Run([&] { v.Form1.Load().State = rt::WindowState::Maximized; });
   trap.Run([&] { PrintMonthTitle(v); });
   trap.Run([&] {
     core::DaySerial first = core::DateSerial(v.CurYear, v.CurMonth, 1);

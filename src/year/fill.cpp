@@ -69,7 +69,8 @@ void PrintPane(Vesta& v, rt::Form& form, int month, const PaneSlot& at) {
 
 void FillYearView(Vesta& v) {
   forms::TForm3& first = *v.Form3;
-  forms::TForm4& second = *v.Form4;
+  // Form3's Load event fills both halves: that first fill makes Form4.
+  forms::TForm4& second = v.Form4.Load();
   first.Cls();
   second.Cls();
   const auto& slots = PaneSlots();

@@ -57,7 +57,7 @@ void OpenMonthAt(Vesta& v, forms::TYearForm& f, int firstMonth, double x, double
 void WireYearForm(Vesta& v, forms::TYearForm& f, int firstMonth,
                   rt::FormSlot<forms::TYearForm>& other) {
   f.Command1.Click = [&f, &other] {
-    other->Show();
+    other.Show();
     f.Hide();
   };
   f.Command2.Click = [&v, &f] { ExitYearView(v, f); };
