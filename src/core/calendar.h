@@ -35,8 +35,6 @@ struct Calendar {
   std::string NotesFile;
   double NotepadDate = 0;
   int TodayCell = 0;
-  int HoldFocus = 0;
-  int SkipYearFill = 0;
   int YearChanged = 0;
 
   rt::Array1<int, 12> MonthLength{};

@@ -26,9 +26,8 @@ void PrintMonthView(Vesta& v) {
 // The year view always opens on the month view's year.
 void OpenYearView(Vesta& v) {
   v.YearChanged = 0;
-  v.Form3->State = rt::WindowState::Maximized;
-  v.Form4->State = rt::WindowState::Maximized;
-  v.SkipYearFill = 0;
+  v.Form3.Load().State = rt::WindowState::Maximized;
+  v.Form4.Load().State = rt::WindowState::Maximized;
   FillYearView(v);
   v.Form3->Show();
 }

@@ -29,6 +29,7 @@ std::string Number(int n) { return " " + std::to_string(n) + " "; }
 struct Drawer {
   Vesta& v;
   forms::TForm1& f;
+  bool holdHighlight;  // Redraw::KeepHighlight: backgrounds and focus stay as they are
   std::vector<std::string> kept;  // the note words drawn into today's position
   // The notes of each day of the shown month (index 1-31), in NoteTable order,
   // so that drawing a cell looks only at its own notes.
@@ -59,7 +60,7 @@ struct Drawer {
   void Day(int t, int d) {
     rt::PictureBox& cell = Cell(t);
     cell.Cls();
-    if (v.HoldFocus == 0 && v.MousePresent == 0) cell.BackColor = DayBack;
+    if (!holdHighlight && v.MousePresent == 0) cell.BackColor = DayBack;
     cell.Print(Lead(d), false);
     cell.ForeColor = Caption(d).empty() ? DayFore : HolidayFore;
     cell.Print(Number(d));
@@ -111,7 +112,7 @@ struct Drawer {
   }
 
   void Highlight(int t) {
-    if (v.HoldFocus == 1) return;
+    if (holdHighlight) return;
     Cell(t).SetFocus();
     if (v.MousePresent == 0) Cell(t).BackColor = HighlightBack;
   }
@@ -186,6 +187,6 @@ bool TodayInShownMonth(const Vesta& v) {
   return v.Today.Month == v.CurMonth && v.Today.Year == v.CurYear;
 }
 
-void DrawMonth(Vesta& v) {
-  Drawer{v, *v.Form1, {}, {}}.Run();
+void DrawMonth(Vesta& v, Redraw how) {
+  Drawer{v, *v.Form1, how == Redraw::KeepHighlight, {}, {}}.Run();
 }

@@ -24,9 +24,7 @@ void MoveHighlight(Vesta& v, int i, int j) {
   f.Picture1[i].BackColor = DayBack;
   f.Picture1[j].BackColor = HighlightBack;
   f.Picture1[j].SetFocus();
-  v.HoldFocus = 1;
-  DrawMonth(v);
-  v.HoldFocus = 0;
+  DrawMonth(v, Redraw::KeepHighlight);
 }
 
 // The highlight moves only over the days of the month and within rows 1 to 5.

@@ -16,7 +16,11 @@ inline constexpr std::string_view RangeMessage =
 inline constexpr int DayBack = rt::LightGrey;
 inline constexpr int HighlightBack = rt::BrightWhite;
 
-void DrawMonth(Vesta& v);
+// A full draw puts every day cell on its day background and the highlight
+// with the focus on today's cell; KeepHighlight draws the contents only, so
+// that a highlight the caller has just put on a cell stays where it is.
+enum class Redraw { Full, KeepHighlight };
+void DrawMonth(Vesta& v, Redraw how = Redraw::Full);
 void OpenDay(Vesta& v, int cell);
 void NextMonth(Vesta& v);
 void PreviousMonth(Vesta& v);

@@ -22,7 +22,7 @@ void OpenDay(Vesta& v, int cell) {
   core::DaySerial day = core::DateSerial(v.CurYear, v.CurMonth, v.SelDay);
   v.NotepadDate = day;
   std::string key = notes::NoteKey(day);
-  forms::TForm2& n = *v.Form2;
+  forms::TForm2& n = v.Form2.Load();
 
   // The record of the day itself...
   for (int i = 1; i <= v.NoteCount; ++i) {

@@ -50,7 +50,7 @@ void WireForm2(Vesta& v, forms::TForm2& f) {
   f.Command4.Click = [&v] { PrintNote(v); };
   f.Command5.Click = [&v] { StoreNote(v); };
   f.Command6.Click = [&v] { ShowNotepadHelp(v); };
-  f.Command7.Click = [&v] { v.Form7->Show(); };
+  f.Command7.Click = [&v] { v.Form7.Show(); };
 
   auto keys = [&v, &f](int& keyCode, int) { NotepadKeys(v, f, keyCode); };
   f.Text1.KeyDown = keys;

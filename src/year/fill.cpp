@@ -68,12 +68,9 @@ void PrintPane(Vesta& v, rt::Form& form, int month, const PaneSlot& at) {
 }  // namespace
 
 void FillYearView(Vesta& v) {
-  if (v.SkipYearFill == 1) {
-    v.SkipYearFill = 0;
-    return;
-  }
   forms::TForm3& first = *v.Form3;
-  forms::TForm4& second = *v.Form4;
+  // Form3's Load event fills both halves: that first fill makes Form4.
+  forms::TForm4& second = v.Form4.Load();
   first.Cls();
   second.Cls();
   const auto& slots = PaneSlots();

@@ -16,7 +16,6 @@ void ExitYearView(Vesta& v, forms::TYearForm& f) {
   if (v.YearChanged == 1) {
     if (v.MousePresent == 1) v.CurMonth = 1;
     core::SetMovableHolidays(v);
-    v.HoldFocus = 0;
     DrawMonth(v);
   }
   if (TodayInShownMonth(v)) return;
@@ -37,7 +36,6 @@ void StepYear(Vesta& v, int step) {
   }
   v.YearChanged = 1;
   v.CurYear = year;
-  v.SkipYearFill = 0;
   FillYearView(v);
 }
 
@@ -51,7 +49,6 @@ int SlotAt(double x, double y) {
 void OpenMonthAt(Vesta& v, forms::TYearForm& f, int firstMonth, double x, double y) {
   v.CurMonth = firstMonth - 1 + SlotAt(x, y);
   core::SetMovableHolidays(v);
-  v.HoldFocus = 0;
   DrawMonth(v);
   f.Hide();
 }
@@ -60,7 +57,7 @@ void OpenMonthAt(Vesta& v, forms::TYearForm& f, int firstMonth, double x, double
 void WireYearForm(Vesta& v, forms::TYearForm& f, int firstMonth,
                   rt::FormSlot<forms::TYearForm>& other) {
   f.Command1.Click = [&f, &other] {
-    other->Show();
+    other.Show();
     f.Hide();
   };
   f.Command2.Click = [&v, &f] { ExitYearView(v, f); };
@@ -103,7 +100,6 @@ void WireYearForm(Vesta& v, forms::TYearForm& f, int firstMonth,
 void WireForm3(Vesta& v, forms::TForm3& f) {
   WireYearForm(v, f, 1, v.Form4);
   f.Load = [&v] {
-    v.SkipYearFill = 0;
     FillYearView(v);
   };
 }

@@ -113,7 +113,9 @@ TEST(Year, OpensTheHalfYearFormsMaximised) {
   c.v.YearChanged = 1;
   c.Click(YearRow, ButtonCol);
   EXPECT_EQ(c.v.YearChanged, 0);
-  EXPECT_EQ(c.v.SkipYearFill, 0);
+  // Both halves are drawn for the month view's year.
+  EXPECT_EQ(c.v.Form3->Caption, "2015");
+  EXPECT_EQ(c.v.Form4->Caption, "2015");
   EXPECT_TRUE(c.v.Form3->IsShown());
   EXPECT_EQ(c.v.Form3->State, rt::WindowState::Maximized);
   EXPECT_EQ(c.v.Form4->State, rt::WindowState::Maximized);

@@ -22,7 +22,7 @@ namespace {
 
 // The grid drawn the slow, literal way. Each day looks at the whole note table;
 // every-year notes take the shown year while the days are drawn.
-void ReferenceDrawMonth(Vesta& v) {
+void ReferenceDrawMonth(Vesta& v, bool keep) {
   forms::TForm1& f = *v.Form1;
   auto cell = [&](int t) -> rt::PictureBox& { return f.Picture1[t]; };
   auto caption = [&](int d) -> const std::string& { return v.HolidayTable[v.CurMonth][d]; };
@@ -95,7 +95,7 @@ void ReferenceDrawMonth(Vesta& v) {
     }
     rt::PictureBox& c = cell(t);
     c.Cls();
-    if (v.HoldFocus == 0 && v.MousePresent == 0) c.BackColor = rt::LightGrey;
+    if (!keep && v.MousePresent == 0) c.BackColor = rt::LightGrey;
     c.Print(lead(d), false);
     c.ForeColor = caption(d).empty() ? rt::Black : rt::LightBlue;
     c.Print(number(d));
@@ -120,7 +120,7 @@ void ReferenceDrawMonth(Vesta& v) {
 
   if (!TodayInShownMonth(v)) return;
   auto highlight = [&](int t) {
-    if (v.HoldFocus == 1) return;
+    if (keep) return;
     cell(t).SetFocus();
     if (v.MousePresent == 0) cell(t).BackColor = rt::BrightWhite;
   };
@@ -255,14 +255,10 @@ TEST_P(DrawReference, RandomNoteTablesDrawAsTheyDoStepByStep) {
           v.Form1->Picture1[spot].BackColor = rt::BrightWhite;
           v.Form1->Picture1[spot].SetFocus();
         }
-        v.HoldFocus = hold;
       }
-      DrawMonth(fast.v);
-      ReferenceDrawMonth(slow.v);
-      for (vtest::Calendar* c : {&fast, &slow}) {
-        c->v.HoldFocus = 0;
-        c->app.Refresh();
-      }
+      DrawMonth(fast.v, hold == 1 ? Redraw::KeepHighlight : Redraw::Full);
+      ReferenceDrawMonth(slow.v, hold == 1);
+      for (vtest::Calendar* c : {&fast, &slow}) c->app.Refresh();
 
       ASSERT_EQ(fast.Dump(), slow.Dump()) << where;
       ASSERT_EQ(fast.v.NoteIndex.size(), slow.v.NoteIndex.size());

@@ -316,16 +316,14 @@ INSTANTIATE_TEST_SUITE_P(PairDays, FoldedToday,
                          testing::Values(FoldedTodayCase{24, false}, FoldedTodayCase{31, false},
                                          FoldedTodayCase{31, true}));
 
-TEST(HoldFocus, RedrawKeepsTheHighlightWhereTheCallerPutIt) {
+TEST(KeepHighlight, RedrawKeepsTheHighlightWhereTheCallerPutIt) {
   vtest::Calendar c;
   c.Start({2015, 2, 10}, false);
   forms::TForm1& f = c.F();
   f.Picture1[10].BackColor = rt::LightGrey;
   f.Picture1[20].BackColor = rt::BrightWhite;
   f.Picture1[20].SetFocus();
-  c.v.HoldFocus = 1;
-  DrawMonth(c.v);
-  c.v.HoldFocus = 0;
+  DrawMonth(c.v, Redraw::KeepHighlight);
   c.app.Pump();
   EXPECT_EQ(c.HighlightedCells(), std::vector<int>{20});
   EXPECT_EQ(c.FocusedCell(), 20);
@@ -337,7 +335,7 @@ TEST(HoldFocus, RedrawKeepsTheHighlightWhereTheCallerPutIt) {
   EXPECT_EQ(c.FocusedCell(), 10);
 }
 
-TEST(HoldFocus, FoldedCellWithANoteKeepsItsBackground) {
+TEST(KeepHighlight, FoldedCellWithANoteKeepsItsBackground) {
   vtest::Calendar c;
   c.Start({2014, 11, 9}, false, {vtest::Record(2014, 11, 23, '*', "Call mom")});
   c.Key(rt::KeyDown);  // 9th (cell 15) to the 16th (cell 22)

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/holidays.h"
 #include "year_fixture.h"
 
 namespace {
@@ -132,17 +133,13 @@ TEST_F(Panes, AStepRedrawsBothHalves) {
   }));
 }
 
-// While the flag is set a fill only clears it; the panes keep the last year drawn.
-TEST_F(Panes, SkippedFillDrawsNothing) {
+// A fill draws the year there is now, also straight after the movable
+// holidays were worked out again (as drawing a January does).
+TEST_F(Panes, EveryFillDrawsTheCurrentYear) {
   Start({2000, 3, 9}, true);
   OpenYearView();
-  const Rows before = ClientRows(*v.Form3, 0, 22);
   v.CurYear = 1990;
-  v.SkipYearFill = 1;
-  FillYearView(v);
-  EXPECT_EQ(v.SkipYearFill, 0);
-  EXPECT_EQ(v.Form3->Caption, "2000");
-  EXPECT_EQ(ClientRows(*v.Form3, 0, 22), before);
+  core::SetMovableHolidays(v);
   FillYearView(v);
   EXPECT_EQ(v.Form3->Caption, "1990");
   EXPECT_EQ(ClientRow(*v.Form3, 4),
