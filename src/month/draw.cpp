@@ -120,9 +120,8 @@ struct Drawer {
 
     core::DaySerial first = core::DateSerial(v.CurYear, v.CurMonth, 1);
     v.FirstWeekday = core::Weekday(first);
-    v.MonthDays = v.MonthLength[v.CurMonth];
+    v.MonthDays = core::MonthDays(v.CurYear, v.CurMonth);
     f.Show();
-    if (v.CurMonth == 2) v.MonthDays = core::IsLeapYear(v.CurYear) ? 29 : 28;
     FileNotes();
 
     // Cells in order; a day that would need the sixth row folds into the fifth.
