@@ -9,6 +9,7 @@
 
 #include "core/holidays.h"
 #include "notes/notes.h"
+#include "notes/table.h"
 
 namespace {
 
@@ -26,10 +27,8 @@ struct NotesDir {
       std::string r = notes::NoteKey(core::MinSerial + i * 11) + (i % 4 == 0 ? "@" : "*");
       r += "Note " + std::to_string(i) + ": call the office\r\n";
       r += std::string(static_cast<std::size_t>(10 + i % 90), 'x');
-      cal.NoteTable.push_back(r);
-      cal.NoteIndex.push_back(notes::KeyToDate(r));
+      notes::AddNote(cal, std::move(r));
     }
-    cal.NoteCount = kRecords;
     if (!notes::Save(cal).Ok) std::abort();
     bytes = fs::file_size(notes::NotesPath(cal));
   }

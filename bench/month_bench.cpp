@@ -11,6 +11,7 @@
 #include "core/dates.h"
 #include "month/month.h"
 #include "notes/notes.h"
+#include "notes/table.h"
 #include "app/startup.h"
 #include "app/wiring.h"
 #include "program/vesta.h"
@@ -36,10 +37,8 @@ struct Desk {
     for (int i = 0; i < records; ++i) {
       std::string r = notes::NoteKey(first + static_cast<core::DaySerial>((i * 7919L) % span)) + (i % 4 == 0 ? "@" : "*");
       r += "Call the office about " + std::to_string(i);
-      c.NoteTable.push_back(r);
-      c.NoteIndex.push_back(notes::KeyToDate(r));
+      notes::AddNote(c, std::move(r));
     }
-    c.NoteCount = records;
     if (records > 0 && !notes::Save(c).Ok) std::abort();
     screen.Pointer = false;  // the keyboard highlight is drawn too
     v = MakeVesta(app);

@@ -10,6 +10,7 @@
 #include "core/holidays.h"
 #include "month/month.h"
 #include "notes/notes.h"
+#include "notes/table.h"
 #include "sys/errors.h"
 
 std::string ProgramPath() {
@@ -56,9 +57,7 @@ void Startup(Vesta& v, const std::string& programDir) {
   // The tables, empty.
   v.HolidayTable = {};
   v.HolidayMarks = {};
-  v.NoteTable.clear();
-  v.NoteIndex.clear();
-  v.NoteCount = 0;
+  notes::SetNotes(v, {});
   core::FillMonthLength(v);
 
   bool outside = false;
@@ -100,7 +99,7 @@ void Startup(Vesta& v, const std::string& programDir) {
   trap.Run([&] {
     core::DaySerial first = core::DateSerial(v.CurYear, v.CurMonth, 1);
     v.FirstWeekday = core::Weekday(first);
-    v.MonthDays = v.CurMonth == 2 ? (core::IsLeapYear(v.CurYear) ? 29 : 28) : v.MonthLength[v.CurMonth];
+    v.MonthDays = core::MonthDays(v.CurYear, v.CurMonth);
   });
   trap.Run([&] { PrintWeekdayHeader(v); });
   trap.Run([&] { LoadDayCells(*v.Form1); });

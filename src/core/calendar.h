@@ -41,7 +41,8 @@ struct Calendar {
   DayTable HolidayTable;
   DayTable HolidayMarks;
 
-  // Note records; NoteTable and NoteIndex always hold exactly NoteCount entries.
+  // Note records; NoteTable and NoteIndex always hold exactly NoteCount
+  // entries, kept in step by notes/table.h, the only code that changes them.
   rt::Vector1<std::string> NoteTable;
   int NoteCount = 0;
   rt::Vector1<NoteDate> NoteIndex;

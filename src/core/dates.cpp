@@ -56,14 +56,14 @@ CivilDate Split(DaySerial s) {
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-int DaysInMonth(int year, int month) {
+int MonthDays(int year, int month) {
   if (month < 1 || month > 12) rt::Raise(rt::IllegalFunctionCall);
   return month == 2 && IsLeapYear(year) ? 29 : CommonYearMonthLength[static_cast<std::size_t>(month - 1)];
 }
 
 DaySerial DateSerial(int year, int month, int day) {
   if (year < MinYear || year > MaxYear || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, month)) {
+      day > MonthDays(year, month)) {
     rt::Raise(rt::IllegalFunctionCall);
   }
   return DaysFromCivil(year, month, day) - kSerialZero;

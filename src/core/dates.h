@@ -34,8 +34,9 @@ inline constexpr std::array<int, 12> CommonYearMonthLength = {31, 28, 31, 30, 31
 
 // Divisible by 4 and not by 100, or by 400. A plain rule: any year is accepted.
 bool IsLeapYear(int year);
-// Length of a month of a calendar year, February by the leap-year rule.
-int DaysInMonth(int year, int month);
+// Length of a month of a calendar year, February by the leap-year rule: the
+// one place that works it out.
+int MonthDays(int year, int month);
 DaySerial DateSerial(int year, int month, int day);
 // Year, month and day of a serial at once.
 CivilDate DateOf(DaySerial s);

@@ -72,7 +72,7 @@ int DayOfRule(int year, const DayRule& r) {
   if (r.Weekday == kOnTheDay) return r.Occurrence;
   const int first = 1 + Mod7(r.Weekday - w);
   if (r.Occurrence != kLast) return first + 7 * (r.Occurrence - 1);
-  const int length = DaysInMonth(year, r.Month);
+  const int length = MonthDays(year, r.Month);
   return first + 7 * ((length - first) / 7);
 }
 

@@ -17,9 +17,6 @@ constexpr int NoteFore = rt::LightCyan;
 constexpr int WordsFore = rt::DarkGrey;
 constexpr int TodayFore = rt::LightRed;
 
-bool ShowsWords(char flag) { return flag == '*' || flag == '@'; }
-bool EveryYear(char flag) { return flag == '^' || flag == '@'; }
-
 // Three blanks before a one-digit day, two before a two-digit one, so that the
 // last digit stands in the fifth column of the cell.
 std::string Lead(int day) { return day < 10 ? "   " : "  "; }
@@ -44,7 +41,7 @@ struct Drawer {
   void FileNotes() {
     for (int n = 1; n <= v.NoteCount; ++n) {
       core::NoteDate& d = v.NoteIndex[n];
-      if (EveryYear(notes::NoteFlagOf(v.NoteTable[n]))) d.Year = v.CurYear;
+      if (notes::EveryYear(notes::NoteFlagOf(v.NoteTable[n]))) d.Year = v.CurYear;
       if (d.Year == v.CurYear && d.Month == v.CurMonth && d.Day >= 1 && d.Day <= v.MonthDays)
         onDay[static_cast<std::size_t>(d.Day)].push_back(n);
     }
@@ -74,7 +71,7 @@ struct Drawer {
       cell.Print(Number(d));
       cell.ForeColor = WordsFore;
       cell.Visible = true;
-      if (!ShowsWords(flag)) continue;
+      if (!notes::ShowsWords(flag)) continue;
       PrintWords(cell, record, t == v.FirstWeekday + v.TodayDay - 1);
     }
     cell.Visible = true;
@@ -104,7 +101,7 @@ struct Drawer {
       cell.ForeColor = HolidayFore;
       cell.Print(Caption(second));
     }
-    if (note != 0 && ShowsWords(notes::NoteFlagOf(v.NoteTable[note]))) {
+    if (note != 0 && notes::ShowsWords(notes::NoteFlagOf(v.NoteTable[note]))) {
       cell.ForeColor = WordsFore;
       PrintWords(cell, v.NoteTable[note], false);
     }
@@ -124,9 +121,8 @@ struct Drawer {
 
     core::DaySerial first = core::DateSerial(v.CurYear, v.CurMonth, 1);
     v.FirstWeekday = core::Weekday(first);
-    v.MonthDays = v.MonthLength[v.CurMonth];
+    v.MonthDays = core::MonthDays(v.CurYear, v.CurMonth);
     f.Show();
-    if (v.CurMonth == 2) v.MonthDays = core::IsLeapYear(v.CurYear) ? 29 : 28;
     FileNotes();
 
     // Cells in order; a day that would need the sixth row folds into the fifth.

@@ -2,6 +2,7 @@
 #include "core/dates.h"
 #include "month/month.h"
 #include "notes/notes.h"
+#include "notes/table.h"
 
 namespace {
 
@@ -9,8 +10,8 @@ namespace {
 // only cleared: its frame may then show no choice at all, and OK reads only
 // the "Yes" buttons.
 void SetOptions(forms::TForm2& n, char flag) {
-  bool display = flag == '*' || flag == '@';
-  bool onlyThisYear = flag == '*' || flag == ' ';
+  bool display = notes::ShowsWords(flag);
+  bool onlyThisYear = notes::IsFlag(flag) && !notes::EveryYear(flag);
   if (display) n.Option7.Select(); else n.Option7.Value = false;
   if (onlyThisYear) n.Option5.Select(); else n.Option5.Value = false;
 }
@@ -25,18 +26,16 @@ void OpenDay(Vesta& v, int cell) {
   forms::TForm2& n = v.Form2.Load();
 
   // The record of the day itself...
-  for (int i = 1; i <= v.NoteCount; ++i) {
+  if (const int i = notes::FindNote(v, key)) {
     const std::string& record = v.NoteTable[i];
-    if (record.compare(0, 5, key) != 0) continue;
     n.Text1.SetText(notes::NoteTextOf(record));
     SetOptions(n, notes::NoteFlagOf(record));
-    break;
   }
   // ...gives way to the last every-year record of the same month and day.
   for (int i = 1; i <= v.NoteCount; ++i) {
     const std::string& record = v.NoteTable[i];
     char flag = notes::NoteFlagOf(record);
-    if (flag != '^' && flag != '@') continue;
+    if (!notes::EveryYear(flag)) continue;
     if (v.NoteIndex[i].Month != v.CurMonth || v.NoteIndex[i].Day != v.SelDay) continue;
     n.Text1.SetText(notes::NoteTextOf(record));
     SetOptions(n, flag);

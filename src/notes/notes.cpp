@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "notes/table.h"
 #include "sys/errors.h"
 
 namespace notes {
@@ -164,17 +165,15 @@ std::string NotesPath(const core::Calendar& c) {
 }
 
 void LoadFromBytes(core::Calendar& c, std::string_view bytes) {
-  c.NoteTable.clear();
-  c.NoteIndex.clear();
+  std::vector<std::string> records;
   std::size_t start = 0;
   for (;;) {
     const std::size_t p = bytes.find(NoteSeparator, start);
     if (p == std::string_view::npos) break;  // bytes after the last separator are no record
-    c.NoteTable.push_back(std::string(bytes.substr(start, p - start)));
+    records.emplace_back(bytes.substr(start, p - start));
     start = p + 1;
   }
-  for (const std::string& record : c.NoteTable) c.NoteIndex.push_back(KeyToDate(record));
-  c.NoteCount = static_cast<int>(c.NoteTable.size());
+  SetNotes(c, std::move(records));
 }
 
 LoadResult Load(core::Calendar& c) {

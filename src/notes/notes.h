@@ -20,6 +20,19 @@ core::NoteDate KeyToDate(std::string_view record);
 char NoteFlagOf(const std::string& record);   // ' ' ... or 0 when the record is too short
 std::string NoteTextOf(const std::string& record);
 
+// What a flag says, the Notepad's two choices in one character: the first
+// words of the note show in its day cell ('*' '@'), and the note comes back
+// on its month and day every year ('@' '^'); ' ' is neither.
+constexpr bool ShowsWords(char flag) { return flag == '*' || flag == '@'; }
+constexpr bool EveryYear(char flag) { return flag == '@' || flag == '^'; }
+// One of the four flags; a damaged record may hold any other byte there.
+constexpr bool IsFlag(char flag) { return ShowsWords(flag) || EveryYear(flag) || flag == ' '; }
+// The flag of the two choices.
+constexpr char MakeFlag(bool showsWords, bool everyYear) {
+  if (showsWords) return everyYear ? '@' : '*';
+  return everyYear ? '^' : ' ';
+}
+
 // Path of the notes file: NotesFile when set, else CAL.DAT in ProgramDir,
 // with one "/" between.
 std::string NotesPath(const core::Calendar& c);
@@ -28,7 +41,7 @@ struct LoadResult {
   bool Ok = true;  // false: something carries the name CAL.DAT but could not be read
   int Error = 0;   // run-time error number when not Ok
 };
-// Reads all of CAL.DAT, in binary, into NoteTable, NoteCount and NoteIndex.
+// Reads all of CAL.DAT, in binary, into the note table (notes/table.h).
 // A missing file leaves no notes and is Ok. One that is there but cannot be
 // read (no permission, a read error, a pipe, a device or a directory under
 // the name) also leaves no notes, is never waited on or read without end,

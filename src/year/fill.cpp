@@ -47,8 +47,7 @@ void PrintPane(Vesta& v, rt::Form& form, int month, const PaneSlot& at) {
   form.CurrentX() = at.X;
 
   const int weekday = core::Weekday(first);
-  int length = v.MonthLength[static_cast<std::size_t>(month)];
-  if (month == 2) length = core::IsLeapYear(v.CurYear) ? 29 : 28;
+  const int length = core::MonthDays(v.CurYear, month);
 
   for (int w = 1; w < weekday; ++w) form.Print("   ", false);
   int slot = weekday;

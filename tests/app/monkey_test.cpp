@@ -121,14 +121,9 @@ class Watchdog {
 
 // ---- one run of the program on a directory ----
 
-struct Run {
-  rt::Headless screen;
-  rt::RecordingPrinter printer;
-  rt::RecordingShell shell;
-  rt::App app{screen, printer, shell};
-  std::unique_ptr<Vesta> vp = MakeVesta(app);
-  Vesta& v = *vp;
-};
+// One program run on the test's directory, so that the next run loads what
+// this one saved.
+using Run = vtest::Calendar;
 
 std::string Printable(const std::string& bytes) {
   std::string s;
@@ -269,13 +264,11 @@ class Monkey {
       shells_ += run_->shell.Runs;
     }
     run_.reset();  // the old program's lock goes with it
-    run_ = std::make_unique<Run>();
+    run_ = std::make_unique<Run>(dir_.string());
     ++trail_.run;
     trail_.Add("start run " + std::to_string(trail_.run));
     Run& r = *run_;
-    r.screen.Pointer = c_.mouse;
     r.printer.FailWith = c_.printerFails != 0 && Chance(70) ? c_.printerFails : 0;
-    r.v.clock = core::FixedClock(c_.today);
     r.app.OnModalIdle = [this](const std::string& text) { return ModalIdle(text); };
     r.shell.Hook = [this] {
       if (Chance(20)) {
@@ -283,8 +276,7 @@ class Monkey {
         rt::Raise(rt::OutOfMemory);
       }
     };
-    Startup(r.v, dir_.string());
-    r.app.Pump();
+    r.Start(c_.today, c_.mouse);
     Check();
     if (!first && heldValid_) {
       std::vector<std::string> loaded = Table(r.v);

@@ -39,8 +39,8 @@ TEST(ProgramPath, IsTheRunningFile) {
 TEST(Startup, NotesFileSitsInTheProgramDirectory) {
   vtest::Calendar c;
   c.Start({2015, 2, 10}, true, {vtest::Record(2015, 2, 12, '*', "Lunch")});
-  EXPECT_EQ(c.v.ProgramDir, c.dir.str());
-  EXPECT_EQ(notes::NotesPath(c.v), c.dir.str() + "/CAL.DAT");
+  EXPECT_EQ(c.v.ProgramDir, c.dir);
+  EXPECT_EQ(notes::NotesPath(c.v), c.dir + "/CAL.DAT");
   EXPECT_EQ(c.v.NoteCount, 1);
   EXPECT_EQ(c.CellLines(12)[1], "Lunch     ");
 }
@@ -155,18 +155,12 @@ TEST(Lock, SecondStartOnTheSameFileRefuses) {
   first.Start({2015, 2, 10}, true, {vtest::Record(2015, 2, 12, '*', "Mine")});
   auto stamp = std::filesystem::last_write_time(first.CalDatPath());
 
-  rt::Headless screen;
-  rt::RecordingPrinter printer;
-  rt::RecordingShell shell;
-  rt::App app(screen, printer, shell);
   {
-    Vesta second(app);
-    second.clock = core::FixedClock({2015, 2, 10});
-    Startup(second, first.dir.str());
-    app.Pump();
-    EXPECT_TRUE(app.Ended());
-    EXPECT_EQ(app.MessageLog, std::vector<std::string>{"CAL.DAT is in use by another VESTA."});
-    EXPECT_EQ(second.NoteCount, 0);
+    vtest::Calendar second(first.dir);
+    second.Start({2015, 2, 10}, true);
+    EXPECT_TRUE(second.app.Ended());
+    EXPECT_EQ(second.app.MessageLog, std::vector<std::string>{"CAL.DAT is in use by another VESTA."});
+    EXPECT_EQ(second.v.NoteCount, 0);
   }
   EXPECT_EQ(vtest::ReadFile(first.CalDatPath()), vtest::CalDat({vtest::Record(2015, 2, 12, '*', "Mine")}));
   EXPECT_EQ(std::filesystem::last_write_time(first.CalDatPath()), stamp);
@@ -179,16 +173,10 @@ TEST(Lock, SecondStartOnTheSameFileRefuses) {
 TEST(Lock, ReleasedWhenTheProgramGoes) {
   vtest::TempDir dir;
   for (int run = 0; run < 2; ++run) {
-    rt::Headless screen;
-    rt::RecordingPrinter printer;
-    rt::RecordingShell shell;
-    rt::App app(screen, printer, shell);
-    auto vp = MakeVesta(app);
-    Vesta& v = *vp;
-    v.clock = core::FixedClock({2015, 2, 10});
-    Startup(v, dir.str());
-    EXPECT_TRUE(app.MessageLog.empty()) << run;
-    EXPECT_FALSE(app.Ended()) << run;
+    vtest::Calendar c(dir.str());
+    c.Start({2015, 2, 10}, true);
+    EXPECT_TRUE(c.app.MessageLog.empty()) << run;
+    EXPECT_FALSE(c.app.Ended()) << run;
   }
 }
 
@@ -196,7 +184,7 @@ TEST(Lock, ReleasedWhenTheProgramGoes) {
 TEST(Lock, NotInheritedByPrograms) {
   vtest::Calendar c;
   c.Start({2015, 2, 10}, true);
-  std::string lockFile = c.dir.str() + "/.CAL.DAT.lock";
+  std::string lockFile = c.dir + "/.CAL.DAT.lock";
   int found = 0;
   for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code ec;

@@ -66,7 +66,7 @@ TEST(Dates, EveryDayOfTheRangeFollowsTheDayBefore) {
   int weekday = 2;
   for (int y = core::MinYear; y <= core::MaxYear; ++y) {
     for (int m = 1; m <= 12; ++m) {
-      for (int d = 1; d <= core::DaysInMonth(y, m); ++d, ++s) {
+      for (int d = 1; d <= core::MonthDays(y, m); ++d, ++s) {
         ASSERT_EQ(core::DateSerial(y, m, d), s) << y << "-" << m << "-" << d;
         ASSERT_EQ(core::Year(s), y) << s;
         ASSERT_EQ(core::Month(s), m) << s;
@@ -88,10 +88,10 @@ TEST(Dates, LeapYearsAndMonthLengths) {
                {2000, true},  {2001, false}, {2078, false}, {2100, false}, {2400, true}};
   for (const auto& y : years) {
     EXPECT_EQ(core::IsLeapYear(y.year), y.leap) << y.year;
-    EXPECT_EQ(core::DaysInMonth(y.year, 2), y.leap ? 29 : 28) << y.year;
+    EXPECT_EQ(core::MonthDays(y.year, 2), y.leap ? 29 : 28) << y.year;
   }
   const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  for (int m = 1; m <= 12; ++m) EXPECT_EQ(core::DaysInMonth(1995, m), lengths[m - 1]) << m;
+  for (int m = 1; m <= 12; ++m) EXPECT_EQ(core::MonthDays(1995, m), lengths[m - 1]) << m;
 }
 
 TEST(Dates, OutOfRangeIsIllegalFunctionCall) {
@@ -102,7 +102,7 @@ TEST(Dates, OutOfRangeIsIllegalFunctionCall) {
   EXPECT_EQ(ErrorOf([] { core::DateSerial(1990, 5, 0); }), 5);
   EXPECT_EQ(ErrorOf([] { core::DateSerial(1990, 4, 31); }), 5);
   EXPECT_EQ(ErrorOf([] { core::DateSerial(1900, 2, 29); }), 5);
-  EXPECT_EQ(ErrorOf([] { core::DaysInMonth(1990, 13); }), 5);
+  EXPECT_EQ(ErrorOf([] { core::MonthDays(1990, 13); }), 5);
   for (DaySerial s : {core::MinSerial - 1, core::MaxSerial + 1, -100000, 100000}) {
     SCOPED_TRACE(s);
     EXPECT_EQ(ErrorOf([s] { core::Year(s); }), 5);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/layers.h"
 
 namespace e2e {
 
@@ -137,19 +140,19 @@ void ApplySgr(const std::string& params, Cell& pen) {
 
 }  // namespace
 
-std::string Fgs(const CellLine& row, int from, int n) {
-  std::string s;
-  for (int c = from; c < from + n && c < static_cast<int>(row.size()); ++c)
-    s += row[static_cast<std::size_t>(c)].Ch == " " ? '.' : "0123456789ABCDEF"[row[static_cast<std::size_t>(c)].Fg & 15];
-  return s;
+namespace {
+// A tmux cell as the layers read it; columns past the row's end are left out.
+auto LookAt(const CellLine& row) {
+  return [&row](int c) {
+    const Cell& cell = row[static_cast<std::size_t>(c)];
+    return vtest::Look{cell.Ch == " ", cell.Fg, cell.Bg};
+  };
 }
+int Within(const CellLine& row, int from, int n) { return std::max(0, std::min(n, static_cast<int>(row.size()) - from)); }
+}  // namespace
 
-std::string Bgs(const CellLine& row, int from, int n) {
-  std::string s;
-  for (int c = from; c < from + n && c < static_cast<int>(row.size()); ++c)
-    s += "0123456789ABCDEF"[row[static_cast<std::size_t>(c)].Bg & 15];
-  return s;
-}
+std::string Fgs(const CellLine& row, int from, int n) { return vtest::FgLayer(LookAt(row), from, Within(row, from, n)); }
+std::string Bgs(const CellLine& row, int from, int n) { return vtest::BgLayer(LookAt(row), from, Within(row, from, n)); }
 
 namespace {
 // Byte offset of a character column in a UTF-8 row.

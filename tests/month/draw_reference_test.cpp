@@ -17,6 +17,7 @@
 #include "month/month.h"
 #include "month_fixture.h"
 #include "notes/notes.h"
+#include "notes/table.h"
 
 namespace {
 
@@ -203,15 +204,6 @@ std::vector<std::string> RandomTable(std::mt19937& rng, const std::vector<Month>
   return table;
 }
 
-void SetNotes(Vesta& v, const std::vector<std::string>& table) {
-  v.NoteTable.clear();
-  v.NoteIndex.clear();
-  for (const std::string& r : table) {
-    v.NoteTable.push_back(r);
-    v.NoteIndex.push_back(notes::KeyToDate(r));
-  }
-  v.NoteCount = static_cast<int>(table.size());
-}
 
 struct Case {
   const char* name;
@@ -235,8 +227,8 @@ TEST_P(DrawReference, RandomNoteTablesDrawAsTheyDoStepByStep) {
     for (int i = 0; i < 7; ++i)
       drawn.push_back({FirstYear + static_cast<int>(rng() % (LastYear - FirstYear + 1)), 1 + static_cast<int>(rng() % 12)});
     const std::vector<std::string> records = RandomTable(rng, drawn);
-    SetNotes(fast.v, records);
-    SetNotes(slow.v, records);
+    notes::SetNotes(fast.v, records);
+    notes::SetNotes(slow.v, records);
     std::shuffle(drawn.begin(), drawn.end(), rng);
 
     for (const Month& m : drawn) {

@@ -335,9 +335,7 @@ TEST(Quit, QuitButtonWritesCalDatAndEnds) {
   std::vector<std::string> records = {vtest::Record(2015, 2, 12, '*', "One"), vtest::Record(1990, 7, 4, '@', "Two")};
   c.Start({2015, 2, 10}, true, records);
   std::string added = vtest::Record(2015, 2, 20, ' ', "Three");
-  c.v.NoteTable.push_back(added);
-  c.v.NoteIndex.push_back(notes::KeyToDate(added));
-  c.v.NoteCount += 1;
+  notes::AddNote(c.v, added);
   c.Click(QuitRow, ButtonCol);
   EXPECT_TRUE(c.app.Ended());
   records.push_back(added);
@@ -415,9 +413,7 @@ TEST(Quit, AfterAFailedSaveTheNextQuitCanSucceed) {
   std::filesystem::create_directory(c.CalDatPath());
   c.Start({2015, 2, 10}, true);
   std::string added = vtest::Record(2015, 2, 20, '*', "Saved later");
-  c.v.NoteTable.push_back(added);
-  c.v.NoteIndex.push_back(notes::KeyToDate(added));
-  c.v.NoteCount += 1;
+  notes::AddNote(c.v, added);
   c.Click(QuitRow, ButtonCol);
   ASSERT_FALSE(c.app.Ended());
   std::filesystem::remove(c.CalDatPath());
@@ -430,9 +426,7 @@ TEST(EndHook, HangupSavesAndEnds) {
   vtest::Calendar c;
   c.Start({2015, 2, 10}, true);
   std::string added = vtest::Record(2015, 2, 20, '*', "Hangup");
-  c.v.NoteTable.push_back(added);
-  c.v.NoteIndex.push_back(notes::KeyToDate(added));
-  c.v.NoteCount += 1;
+  notes::AddNote(c.v, added);
   c.screen.Hangup();
   c.app.Pump();
   EXPECT_TRUE(c.app.Ended());

@@ -1,16 +1,18 @@
-// A calendar on the headless screen for tests: a temporary program directory,
-// a fixed date, a recording printer and shell, and readers that give back the
-// screen as rows of text and of colours.
+// The shared test calendar: the program on the headless screen in a program
+// directory of its own or one the test gives, on a fixed date, with a
+// recording printer and shell, and the grid's places and readers.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dates.h"
 #include "month/month.h"
 #include "notes/notes.h"
+#include "notes/table.h"
 #include "app/startup.h"
 #include "app/wiring.h"
 #include "program/vesta.h"
@@ -18,6 +20,7 @@
 #include "term/headless.h"
 #include "sys/printer.h"
 #include "sys/shell.h"
+#include "support/screen.h"
 #include "support/tempfiles.h"
 
 namespace vtest {
@@ -56,7 +59,17 @@ inline std::string Week(std::vector<std::string> cells) {
 }
 
 struct Calendar {
-  TempDir dir;
+ private:
+  std::unique_ptr<TempDir> own_;  // the program directory when the test gave none
+
+ public:
+  // The program's directory: a fresh temporary one of its own, removed at
+  // the end, or one the test holds (to start a second program on the same
+  // notes, or to run again in a directory prepared beforehand).
+  Calendar() : own_(std::make_unique<TempDir>()), dir(own_->str()) {}
+  explicit Calendar(std::string programDir) : dir(std::move(programDir)) {}
+
+  const std::string dir;
   rt::Headless screen;
   rt::RecordingPrinter printer;
   rt::RecordingShell shell;
@@ -64,13 +77,13 @@ struct Calendar {
   std::unique_ptr<Vesta> vp = MakeVesta(app);
   Vesta& v = *vp;
 
-  std::filesystem::path CalDatPath() const { return dir.path / "CAL.DAT"; }
+  std::filesystem::path CalDatPath() const { return std::filesystem::path(dir) / "CAL.DAT"; }
 
   // Starts the program on `today`; `mouse` is what the terminal reports.
   void Start(core::CivilDate today, bool mouse) {
     screen.Pointer = mouse;
     v.clock = core::FixedClock(today);
-    Startup(v, dir.str());
+    Startup(v, dir);
     app.Pump();
   }
   void Start(core::CivilDate today, bool mouse, const std::vector<std::string>& records) {
@@ -94,7 +107,7 @@ struct Calendar {
   // The grid's inside, one string per screen row 3-22.
   std::vector<std::string> Grid() const {
     std::vector<std::string> rows;
-    for (int r = GridTop; r < GridTop + 20; ++r) rows.push_back(screen.Row(r).substr(GridLeft, GridCols));
+    for (int r = GridTop; r < GridTop + 20; ++r) rows.push_back(Text(screen.Screen(), r, GridLeft, GridCols));
     return rows;
   }
   // The four lines of a week row (1-5) of the grid.
@@ -102,28 +115,15 @@ struct Calendar {
     std::vector<std::string> rows = Grid();
     return {rows.begin() + 4 * (week - 1), rows.begin() + 4 * week};
   }
-  // Foreground colours of a screen row's columns [from, from + n): a hex digit
-  // for each printed character, "." for a blank.
-  std::string Fg(int row, int from = GridLeft, int n = GridCols) const {
-    std::string s;
-    for (int c = from; c < from + n; ++c) {
-      rt::Cell cell = screen.At(row, c);
-      s += cell.Ch == ' ' ? '.' : "0123456789ABCDEF"[cell.Fg & 15];
-    }
-    return s;
-  }
-  // Background colours of a screen row's columns, a hex digit each.
-  std::string Bg(int row, int from = GridLeft, int n = GridCols) const {
-    std::string s;
-    for (int c = from; c < from + n; ++c) s += "0123456789ABCDEF"[screen.At(row, c).Bg & 15];
-    return s;
-  }
+  // The colour layers of a screen row's columns [from, from + n) (support/screen.h).
+  std::string Fg(int row, int from = GridLeft, int n = GridCols) const { return vtest::Fg(screen.Screen(), row, from, n); }
+  std::string Bg(int row, int from = GridLeft, int n = GridCols) const { return vtest::Bg(screen.Screen(), row, from, n); }
   // The four lines of day cell k as the screen shows them (the Saturday
   // cell's last column lies on the frame's line and is left out).
   std::vector<std::string> CellLines(int k) const {
     std::vector<std::string> lines;
     int width = k % 7 == 0 ? 9 : 10;
-    for (int r = 0; r < 4; ++r) lines.push_back(screen.Row(CellRow(k) + r).substr(CellCol(k), width));
+    for (int r = 0; r < 4; ++r) lines.push_back(Text(screen.Screen(), CellRow(k) + r, CellCol(k), width));
     return lines;
   }
   std::vector<std::string> CellFg(int k) const {
@@ -132,20 +132,8 @@ struct Calendar {
     for (int r = 0; r < 4; ++r) lines.push_back(Fg(CellRow(k) + r, CellCol(k), width));
     return lines;
   }
-  // The whole screen, one line per row: text, then foreground and background
-  // digits, so that a difference shows where it is.
-  std::vector<std::string> Dump() const {
-    std::vector<std::string> rows;
-    for (int r = 0; r < rt::ScreenRows; ++r) {
-      std::string fg, bg;
-      for (int col = 0; col < rt::ScreenCols; ++col) {
-        fg += "0123456789ABCDEF"[screen.At(r, col).Fg & 15];
-        bg += "0123456789ABCDEF"[screen.At(r, col).Bg & 15];
-      }
-      rows.push_back(screen.Row(r) + "|" + fg + "|" + bg);
-    }
-    return rows;
-  }
+  // The whole screen, text and both colour layers, so that a difference shows where it is.
+  std::vector<std::string> Dump() const { return vtest::Dump(screen.Screen()); }
   // The day cell that has the keyboard focus, 0 for none.
   int FocusedCell() const {
     rt::Control* c = app.Focused();

@@ -62,6 +62,20 @@ struct Desk : vtest::Calendar {
   }
 
   forms::TForm2& Notepad() { return *v.Form2; }
+
+  // The Notepad's buttons, pressed with the mouse.
+  void Ok() { Press(Notepad().Command5); }
+  void Cancel() { Press(Notepad().Command1); }
+  void Clear() { Press(Notepad().Command2); }
+  void Undo() { Press(Notepad().Command3); }
+  // The month view's Quit button.
+  void Quit() { Press(v.Form1->Command1); }
+  // A note written as the user does: the day clicked, the text typed, OK.
+  void Write(int day, std::string_view text) {
+    ClickDay(day);
+    Type(text);
+    Ok();
+  }
 };
 
 // A record as CAL.DAT holds it: key, flag, text, separator.

@@ -34,9 +34,9 @@ TEST(Notepad, CancelDropsTheTextAndLeavesTableAndGrid) {
   Desk d(Today, Rec(2026, 3, 12, '*', "Old"));
   d.ClickDay(12);
   d.v.Form1->Picture1[5].Print("MARK");
-  d.Press(d.Notepad().Command2);
+  d.Clear();
   d.Type("New");
-  d.Press(d.Notepad().Command1);
+  d.Cancel();
   EXPECT_FALSE(d.Notepad().IsShown());
   EXPECT_EQ(d.Notepad().Text1.Text(), "");
   EXPECT_EQ(d.v.NoteTable[1], "46093*Old");
@@ -112,7 +112,7 @@ TEST(Notepad, UndoWithoutClearEmptiesTheBox) {
   Desk d(Today);
   d.ClickDay(12);
   d.Type("abc");
-  d.Press(d.Notepad().Command3);
+  d.Undo();
   EXPECT_EQ(d.Notepad().Text1.Text(), "");
   EXPECT_EQ(d.app.Focused(), &d.Notepad().Text1);
 }
@@ -120,18 +120,18 @@ TEST(Notepad, UndoWithoutClearEmptiesTheBox) {
 TEST(Notepad, ClearedTextComesBackByUndoAfterCancelAndAnotherDay) {
   Desk d(Today, Rec(2026, 3, 12, '*', "Dentist 10am"));
   d.ClickDay(12);
-  d.Press(d.Notepad().Command2);
+  d.Clear();
   EXPECT_EQ(d.Notepad().Text1.Text(), "");
   EXPECT_EQ(d.app.Focused(), &d.Notepad().Text1);
-  d.Press(d.Notepad().Command1);
+  d.Cancel();
   d.ClickDay(20);
   EXPECT_EQ(d.Notepad().Text1.Text(), "");
-  d.Press(d.Notepad().Command3);
+  d.Undo();
   EXPECT_EQ(d.Notepad().Text1.Text(), "Dentist 10am");
   EXPECT_EQ(d.app.Focused(), &d.Notepad().Text1);
   // Undo replaces what the box holds.
   d.Type(" more");
-  d.Press(d.Notepad().Command3);
+  d.Undo();
   EXPECT_EQ(d.Notepad().Text1.Text(), "Dentist 10am");
   // The record of the 12th is still as it was: nothing was stored.
   EXPECT_EQ(d.v.NoteTable[1], "46093*Dentist 10am");
@@ -143,13 +143,13 @@ TEST(Notepad, ChoicesOfANoteWithoutWordsCarryToTheNextNewNote) {
   EXPECT_EQ(d.Notepad().Text1.Text(), "Quiet");
   EXPECT_FALSE(d.Notepad().Option5.Value);
   EXPECT_FALSE(d.Notepad().Option7.Value);
-  d.Press(d.Notepad().Command1);
+  d.Cancel();
   d.ClickDay(12);
   EXPECT_EQ(d.Notepad().Text1.Text(), "");
   EXPECT_FALSE(d.Notepad().Option5.Value);
   EXPECT_FALSE(d.Notepad().Option7.Value);
   d.Type("Carried");
-  d.Press(d.Notepad().Command5);
+  d.Ok();
   EXPECT_EQ(d.v.NoteCount, 2);
   EXPECT_EQ(d.v.NoteTable[2], "46093^Carried");
 }
@@ -178,7 +178,7 @@ TEST(Notepad, ClosedWindowComesBackAsDesigned) {
   Desk d(Today);
   d.ClickDay(12);
   d.Type("Lost");
-  d.Press(d.Notepad().Command2);  // Clear: "Lost" waits for Undo
+  d.Clear();  // Clear: "Lost" waits for Undo
   d.Type("Also lost");
   d.Press(d.Notepad().Option8);
   d.Press(d.Notepad().Option6);
@@ -193,9 +193,9 @@ TEST(Notepad, ClosedWindowComesBackAsDesigned) {
   EXPECT_EQ(f.Caption, "Friday March 20, 2026");
   EXPECT_EQ(f.Text1.Text(), "");
   EXPECT_EQ(ChoicesOf(f), (Choices{true, false, true, false}));
-  d.Press(f.Command3);
+  d.Undo();
   EXPECT_EQ(f.Text1.Text(), "Lost");
-  d.Press(f.Command5);
+  d.Ok();
   EXPECT_EQ(d.v.NoteTable[1], "46101*Lost");
 }
 

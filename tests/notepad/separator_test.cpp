@@ -55,8 +55,8 @@ TEST(Separator, StandInSurvivesQuitAndStart) {
   Desk d(Today);
   d.ClickDay(12);
   d.Notepad().Text1.SetText(AcceptIntoNote(d.v, "one\xEEtwo"));
-  d.Press(d.Notepad().Command5);
-  d.Press(d.v.Form1->Command1);
+  d.Ok();
+  d.Quit();
   const std::string calDat = d.CalDat();
   EXPECT_EQ(calDat, "46093*one\xFEtwo\xEE");
 

@@ -32,7 +32,7 @@ TEST(StoreNote, TypicalEventFromClickToCalDat) {
   EXPECT_TRUE(f.Option7.Value);
 
   d.Type("Dentist 10am");
-  d.Press(f.Command5);
+  d.Ok();
 
   EXPECT_FALSE(f.IsShown());
   EXPECT_EQ(f.Text1.Text(), "");
@@ -48,7 +48,7 @@ TEST(StoreNote, TypicalEventFromClickToCalDat) {
   for (int col = 0; col < 7; ++col) EXPECT_EQ(d.CellAt(12, 1, col).Fg, rt::DarkGrey) << col;
   for (int col = 0; col < 4; ++col) EXPECT_EQ(d.CellAt(12, 2, col).Fg, rt::DarkGrey) << col;
 
-  d.Press(d.v.Form1->Command1);  // Quit
+  d.Quit();
   EXPECT_TRUE(d.app.Ended());
   EXPECT_EQ(d.CalDat(), std::string("46093*Dentist 10am") + '\xEE');
 }
@@ -69,7 +69,7 @@ TEST_P(StoreNoteFlag, OptionsMakeTheFlag) {
   d.Press(c.display ? f.Option7 : f.Option8);
   d.Press(f.Text1);
   d.Type("x");
-  d.Press(f.Command5);
+  d.Ok();
   EXPECT_EQ(Table(d.v), (std::vector<std::string>{std::string("46086") + c.flag + "x"}));
 }
 
@@ -98,7 +98,7 @@ TEST(StoreNote, EmptyOkOnADayWithoutNoteChangesNothing) {
   d.ClickDay(12);
   // A mark no drawing of the month would leave: it shows whether OK redraws.
   d.v.Form1->Picture1[12].Print("MARK");
-  d.Press(d.Notepad().Command5);
+  d.Ok();
   EXPECT_FALSE(d.Notepad().IsShown());
   EXPECT_EQ(Table(d.v), (std::vector<std::string>{"46086*Keep"}));
   EXPECT_EQ(d.v.NoteCount, 1);
@@ -110,8 +110,8 @@ TEST(StoreNote, EmptiedTextRemovesTheRecordAndMovesLaterOnesUp) {
                     Rec(2026, 3, 20, '@', "Third") + Rec(2026, 4, 2, '*', "Fourth"));
   d.ClickDay(12);
   EXPECT_EQ(d.Notepad().Text1.Text(), "Second");
-  d.Press(d.Notepad().Command2);  // Clear
-  d.Press(d.Notepad().Command5);
+  d.Clear();  // Clear
+  d.Ok();
 
   EXPECT_EQ(d.v.NoteCount, 3);
   EXPECT_EQ(Table(d.v), (std::vector<std::string>{"46086*First", "46101@Third", "46114*Fourth"}));
@@ -129,10 +129,10 @@ TEST(StoreNote, ChangedNoteKeepsItsSlot) {
                     Rec(2026, 3, 20, '*', "Third"));
   d.ClickDay(12);
   forms::TForm2& f = d.Notepad();
-  d.Press(f.Command2);
+  d.Clear();
   d.Type("Changed words");
   d.Press(f.Option8);  // Display Note? No
-  d.Press(f.Command5);
+  d.Ok();
   EXPECT_EQ(Table(d.v), (std::vector<std::string>{"46086*First", "46093 Changed words", "46101*Third"}));
   EXPECT_EQ(Index(d.v), (std::vector<core::NoteDate>{{3, 5, 2026}, {3, 12, 2026}, {3, 20, 2026}}));
   // Marked but no words.
@@ -151,20 +151,18 @@ TEST_P(StoreNoteAnyDay, SecondOkReplacesAndEmptyOkRemoves) {
   const std::string key = notes::NoteKey(core::DateSerial(day.Year, day.Month, day.Day));
   ASSERT_EQ(key.size(), 5u);
 
-  d.ClickDay(day.Day);
-  d.Type("one");
-  d.Press(d.Notepad().Command5);
+  d.Write(day.Day, "one");
   d.ClickDay(day.Day);
   EXPECT_EQ(d.Notepad().Text1.Text(), "one");
-  d.Press(d.Notepad().Command2);
+  d.Clear();
   d.Type("two");
-  d.Press(d.Notepad().Command5);
+  d.Ok();
   EXPECT_EQ(Table(d.v), (std::vector<std::string>{key + "*two"}));
   EXPECT_EQ(Index(d.v), (std::vector<core::NoteDate>{{day.Month, day.Day, day.Year}}));
 
   d.ClickDay(day.Day);
-  d.Press(d.Notepad().Command2);
-  d.Press(d.Notepad().Command5);
+  d.Clear();
+  d.Ok();
   EXPECT_EQ(d.v.NoteCount, 0);
   EXPECT_EQ(Table(d.v), std::vector<std::string>{});
 }
@@ -182,7 +180,7 @@ TEST(StoreNote, EveryYearNoteOpenedInAnotherYearMakesASecondRecord) {
   EXPECT_EQ(f.Text1.Text(), "Birthday");
   EXPECT_FALSE(f.Option5.Value);
   EXPECT_TRUE(f.Option7.Value);
-  d.Press(f.Command5);
+  d.Ok();
   EXPECT_EQ(Table(d.v), (std::vector<std::string>{"45728@Birthday", "46093@Birthday"}));
   EXPECT_EQ(Index(d.v)[1], (core::NoteDate{3, 12, 2026}));
 }
@@ -190,8 +188,8 @@ TEST(StoreNote, EveryYearNoteOpenedInAnotherYearMakesASecondRecord) {
 TEST(StoreNote, EmptyingAnEveryYearNoteFromAnotherYearDeletesNothing) {
   Desk d(Today, Rec(2025, 3, 12, '@', "Birthday"));
   d.ClickDay(12);
-  d.Press(d.Notepad().Command2);
-  d.Press(d.Notepad().Command5);
+  d.Clear();
+  d.Ok();
   EXPECT_EQ(Table(d.v), (std::vector<std::string>{"45728@Birthday"}));
   EXPECT_EQ(d.CellRow(12, 1), "Birthday  ");
 }
@@ -209,7 +207,7 @@ TEST(StoreNote, EveryYearNoteMadeThisYearOnlyLeavesOtherYears) {
   d.app.Pump();
   ASSERT_EQ(f.Text1.Text(), "Trip");
   d.Press(f.Option5);  // only for 2026 from now on
-  d.Press(f.Command5);
+  d.Ok();
   EXPECT_EQ(Table(d.v), (std::vector<std::string>{"46093*Trip"}));
   EXPECT_EQ(Index(d.v), (std::vector<core::NoteDate>{{3, 12, 2026}}));
   EXPECT_EQ(d.CellRow(12, 1), "          ");  // March 2027 is drawn
@@ -222,12 +220,10 @@ TEST(StoreNote, NoBoundOnTheNumberOfNotes) {
   for (int day = 1; day <= 28; ++day) calDat += Rec(2026, 2, day, '*', "Feb");
   Desk d(Today, calDat);
   ASSERT_EQ(d.v.NoteCount, 59);
-  d.ClickDay(12);
-  d.Type("Sixtieth");
-  d.Press(d.Notepad().Command5);
+  d.Write(12, "Sixtieth");
   EXPECT_EQ(d.v.NoteCount, 60);
   EXPECT_EQ(d.v.NoteTable[60], "46093*Sixtieth");
-  d.Press(d.v.Form1->Command1);
+  d.Quit();
   EXPECT_EQ(d.CalDat(), calDat + "46093*Sixtieth\xEE");
 }
 
@@ -241,7 +237,7 @@ TEST(StoreNote, RepickingAnotherDayReaimsTheOpenNotepad) {
   EXPECT_EQ(f.Caption, "Sunday March 15, 2026");
   EXPECT_EQ(d.v.NotepadDate, 46096.0);
   EXPECT_EQ(f.Text1.Text(), "Lunch");
-  d.Press(f.Command5);
+  d.Ok();
   EXPECT_EQ(Table(d.v), (std::vector<std::string>{"46096*Lunch"}));
   EXPECT_EQ(d.CellRow(15, 1), "Lunch     ");
   EXPECT_EQ(d.CellRow(12, 1), "          ");
@@ -251,7 +247,7 @@ TEST(StoreNote, SeparatorPutIntoTheBoxByProgramStillNeverReachesTheTable) {
   Desk d(Today);
   d.ClickDay(12);
   d.Notepad().Text1.SetText(std::string("a") + notes::NoteSeparator + "b");
-  d.Press(d.Notepad().Command5);
+  d.Ok();
   EXPECT_EQ(Table(d.v), (std::vector<std::string>{"46093*a\xFE" "b"}));
 }
 

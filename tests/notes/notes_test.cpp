@@ -1,4 +1,5 @@
 #include "notes/notes.h"
+#include "notes/table.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,7 @@ std::vector<NoteDate> Index(const core::Calendar& c) {
 
 core::Calendar WithRecords(const std::vector<std::string>& records) {
   core::Calendar c;
-  for (const std::string& r : records) {
-    c.NoteTable.push_back(r);
-    c.NoteIndex.push_back(notes::KeyToDate(r));
-  }
-  c.NoteCount = static_cast<int>(records.size());
+  notes::SetNotes(c, records);
   return c;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "notes/notes.h"
+#include "notes/table.h"
 #include "support/tempfiles.h"
 
 namespace {
@@ -30,15 +31,6 @@ std::vector<std::string> Records(const core::Calendar& c) {
   return std::vector<std::string>(c.NoteTable.begin(), c.NoteTable.end());
 }
 
-void SetRecords(core::Calendar& c, const std::vector<std::string>& records) {
-  c.NoteTable.clear();
-  c.NoteIndex.clear();
-  for (const std::string& r : records) {
-    c.NoteTable.push_back(r);
-    c.NoteIndex.push_back(notes::KeyToDate(r));
-  }
-  c.NoteCount = static_cast<int>(records.size());
-}
 
 class Store : public ::testing::Test {
  protected:
@@ -58,7 +50,7 @@ class Store : public ::testing::Test {
 };
 
 TEST_F(Store, MissingFileLoadsNoNotes) {
-  SetRecords(cal_, {"33000*stale"});
+  notes::SetNotes(cal_, {"33000*stale"});
   notes::Load(cal_);
   EXPECT_EQ(cal_.NoteCount, 0);
   EXPECT_EQ(cal_.NoteTable.size(), 0u);
@@ -107,7 +99,7 @@ TEST_F(Store, UnreadableFileLoadsNoNotesAndSaysWhy) {
     c.ProgramDir = dir_.string();
     const notes::LoadResult r = notes::Load(c);
     if (r.Ok || c.NoteCount != 0 || c.NotesUnread != r.Error) return 254;
-    SetRecords(c, {"33000*new"});
+    notes::SetNotes(c, {"33000*new"});
     const notes::SaveResult s = notes::Save(c);
     if (s.Ok || s.Error != r.Error) return 253;
     return r.Error;
@@ -133,7 +125,7 @@ TEST_P(NotAFile, LoadReturnsAtOnceWithNoNotes) {
   const int code = InChild([this] {
     core::Calendar c;
     c.ProgramDir = dir_.string();
-    SetRecords(c, {"33000*stale"});
+    notes::SetNotes(c, {"33000*stale"});
     const notes::LoadResult r = notes::Load(c);
     if (r.Ok || c.NoteCount != 0 || c.NoteTable.size() != 0 || c.NotesUnread != r.Error) return 254;
     return r.Error;
@@ -170,7 +162,7 @@ TEST_F(Store, SaveDoesNotReplaceAFileThatWasNotRead) {
   const std::string old = "33000*never read" + kSep;
   WriteFile(CalDat(), old);
   cal_.NotesUnread = 70;
-  SetRecords(cal_, {"33000*new"});
+  notes::SetNotes(cal_, {"33000*new"});
   const notes::SaveResult refused = notes::Save(cal_);
   EXPECT_FALSE(refused.Ok);
   EXPECT_EQ(refused.Error, 70);
@@ -203,7 +195,7 @@ TEST_F(Store, LoadReadsTheWholeFileInBinary) {
 }
 
 TEST_F(Store, SaveWritesTheFileByteForByte) {
-  SetRecords(cal_, {"33000*Dentist", "33001*", "E3688@first day", "", "34700 a\r\nb"});
+  notes::SetNotes(cal_, {"33000*Dentist", "33001*", "E3688@first day", "", "34700 a\r\nb"});
   const notes::SaveResult r = notes::Save(cal_);
   EXPECT_TRUE(r.Ok);
   EXPECT_EQ(r.Error, 0);
@@ -227,7 +219,7 @@ TEST_F(Store, SaveKeepsThePermissionBits) {
   for (fs::perms mode : {fs::perms(0640), fs::perms(0600), fs::perms(0604)}) {
     WriteFile(CalDat(), "33000*old" + kSep);
     fs::permissions(CalDat(), mode);
-    SetRecords(cal_, {"33000*new"});
+    notes::SetNotes(cal_, {"33000*new"});
     ASSERT_TRUE(notes::Save(cal_).Ok);
     EXPECT_EQ(fs::status(CalDat()).permissions(), mode);
     EXPECT_EQ(ReadFile(CalDat()), "33000*new" + kSep);
@@ -236,7 +228,7 @@ TEST_F(Store, SaveKeepsThePermissionBits) {
 
 TEST_F(Store, NewFileGetsTheUsualPermissions) {
   const mode_t old = ::umask(022);
-  SetRecords(cal_, {"33000*new"});
+  notes::SetNotes(cal_, {"33000*new"});
   const bool ok = notes::Save(cal_).Ok;
   ::umask(old);
   ASSERT_TRUE(ok);
@@ -247,7 +239,7 @@ TEST_F(Store, SaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
   fs::create_directory(dir_ / "data");
   WriteFile(dir_ / "data" / "notes.dat", "33000*old" + kSep);
   fs::create_symlink("data/notes.dat", CalDat());  // relative to the link's directory
-  SetRecords(cal_, {"33000*new"});
+  notes::SetNotes(cal_, {"33000*new"});
   ASSERT_TRUE(notes::Save(cal_).Ok);
   EXPECT_TRUE(fs::is_symlink(CalDat()));
   EXPECT_EQ(fs::read_symlink(CalDat()), "data/notes.dat");
@@ -258,7 +250,7 @@ TEST_F(Store, SaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
 TEST_F(Store, SaveThroughAChainOfLinksAndADanglingOne) {
   fs::create_symlink(dir_ / "second", CalDat());
   fs::create_symlink("third.dat", dir_ / "second");
-  SetRecords(cal_, {"33000*new"});
+  notes::SetNotes(cal_, {"33000*new"});
   ASSERT_TRUE(notes::Save(cal_).Ok);  // third.dat does not exist yet: it is created
   EXPECT_TRUE(fs::is_symlink(CalDat()));
   EXPECT_TRUE(fs::is_symlink(dir_ / "second"));
@@ -268,7 +260,7 @@ TEST_F(Store, SaveThroughAChainOfLinksAndADanglingOne) {
 TEST_F(Store, LinkLoopFails) {
   fs::create_symlink(dir_ / "loop", CalDat());
   fs::create_symlink(CalDat(), dir_ / "loop");
-  SetRecords(cal_, {"33000*new"});
+  notes::SetNotes(cal_, {"33000*new"});
   const notes::SaveResult r = notes::Save(cal_);
   EXPECT_FALSE(r.Ok);
   EXPECT_EQ(r.Error, 75);
@@ -276,7 +268,7 @@ TEST_F(Store, LinkLoopFails) {
 
 TEST_F(Store, SaveIntoAMissingDirectoryIsPathNotFound) {
   cal_.ProgramDir = (dir_ / "gone").string();
-  SetRecords(cal_, {"33000*new"});
+  notes::SetNotes(cal_, {"33000*new"});
   const notes::SaveResult r = notes::Save(cal_);
   EXPECT_FALSE(r.Ok);
   EXPECT_EQ(r.Error, 76);
@@ -286,7 +278,7 @@ TEST_F(Store, SaveIntoAMissingDirectoryIsPathNotFound) {
 TEST_F(Store, SaveUnderARegularFileIsPathNotFound) {
   WriteFile(dir_ / "plain", "x");
   cal_.ProgramDir = (dir_ / "plain").string();
-  SetRecords(cal_, {"33000*new"});
+  notes::SetNotes(cal_, {"33000*new"});
   const notes::SaveResult r = notes::Save(cal_);
   EXPECT_FALSE(r.Ok);
   EXPECT_EQ(r.Error, 76);
@@ -296,7 +288,7 @@ TEST_F(Store, SaveUnderARegularFileIsPathNotFound) {
 TEST_F(Store, DirectoryNamedCalDatIsNotReplaced) {
   fs::create_directory(CalDat());
   WriteFile(CalDat() / "inside", "kept");
-  SetRecords(cal_, {"33000*new"});
+  notes::SetNotes(cal_, {"33000*new"});
   const notes::SaveResult r = notes::Save(cal_);
   EXPECT_FALSE(r.Ok);
   EXPECT_EQ(r.Error, 75);
@@ -325,7 +317,7 @@ notes::SaveResult SaveUnprivileged(const core::Calendar& cal) {
 TEST_F(Store, ReadOnlyDirectoryIsPermissionDeniedAndKeepsTheOldFile) {
   WriteFile(CalDat(), "33000*old" + kSep);
   fs::permissions(dir_, fs::perms(0555));
-  SetRecords(cal_, {"33000*new"});
+  notes::SetNotes(cal_, {"33000*new"});
   const notes::SaveResult r = SaveUnprivileged(cal_);
   fs::permissions(dir_, fs::perms(0755));
   EXPECT_FALSE(r.Ok);
@@ -341,7 +333,7 @@ TEST_F(Store, FailedWriteKeepsTheOldFileAndRemovesTheTemporaryOne) {
   WriteFile(CalDat(), old);
   std::vector<std::string> records;
   for (int i = 0; i < 200; ++i) records.push_back("33000*" + std::string(100, 'x'));
-  SetRecords(cal_, records);
+  notes::SetNotes(cal_, records);
 
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -365,7 +357,7 @@ TEST_F(Store, ManyRecordsSurviveSaveAndLoad) {
     records.push_back(notes::NoteKey(core::MinSerial + i * 39) + (i % 2 ? "@" : "*") + "text " +
                       std::to_string(i));
   }
-  SetRecords(cal_, records);
+  notes::SetNotes(cal_, records);
   ASSERT_TRUE(notes::Save(cal_).Ok);
   core::Calendar back;
   back.ProgramDir = cal_.ProgramDir;

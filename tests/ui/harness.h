@@ -8,6 +8,7 @@
 #include "term/headless.h"
 #include "sys/printer.h"
 #include "sys/shell.h"
+#include "support/screen.h"
 
 namespace rt::testing {
 
@@ -22,20 +23,10 @@ struct Harness {
     app.FillFore = LightGrey;
     app.FillBack = Black;
   }
-  // Columns [col, col + n) of a screen row.
-  std::string Text(int row, int col, int n) const { return screen.Row(row).substr(col, n); }
-  // The foreground and background colour of a row's cells, one hex digit each,
-  // as "fb fb ...": a colour layer to compare with.
-  std::string Colors(int row, int col, int n) const {
-    static const char* hex = "0123456789ABCDEF";
-    std::string s;
-    for (int c = col; c < col + n; ++c) {
-      if (c > col) s.push_back(' ');
-      s.push_back(hex[screen.At(row, c).Fg]);
-      s.push_back(hex[screen.At(row, c).Bg]);
-    }
-    return s;
-  }
+  // Columns [col, col + n) of a screen row, and the foreground and
+  // background of its cells as "fb fb ..." (support/screen.h).
+  std::string Text(int row, int col, int n) const { return vtest::Text(screen.Screen(), row, col, n); }
+  std::string Colors(int row, int col, int n) const { return vtest::Colors(screen.Screen(), row, col, n); }
 };
 
 // A form owned by the test.

@@ -37,12 +37,8 @@ class YearFixture : public ::testing::Test {
 
   // One row of a form's client area as composed now, without trailing blanks.
   std::string ClientRow(const rt::Form& f, int row) const {
-    const rt::Grid g = app.Compose();
     const auto rect = f.ClientRect();
-    std::string s = g.RowText(rect.Top + row).substr(static_cast<std::size_t>(rect.Left),
-                                                     static_cast<std::size_t>(rect.Cols));
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
+    return vtest::Trimmed(app.Compose(), rect.Top + row, rect.Left, rect.Cols);
   }
   std::vector<std::string> ClientRows(const rt::Form& f, int from, int to) const {
     std::vector<std::string> rows;
@@ -50,11 +46,7 @@ class YearFixture : public ::testing::Test {
     return rows;
   }
   // Row 0 of the screen as composed now: the month view's title when it is on top.
-  std::string MonthTitle() const {
-    std::string s = app.Compose().RowText(0);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
+  std::string MonthTitle() const { return vtest::Trimmed(app.Compose(), 0); }
 
   // Whether HolidayTable holds the captions of `year`, as computed afresh.
   bool HolidaysAreThoseOf(int year) const {
