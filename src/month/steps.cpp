@@ -49,7 +49,5 @@ void ParkHighlight(Vesta& v) {
   rt::PictureBox& cell = v.Form1->Picture1[18];
   cell.BackColor = HighlightBack;
   cell.SetFocus();
-  v.HoldFocus = 1;
-  DrawMonth(v);
-  v.HoldFocus = 0;
+  RedrawContent(v);
 }

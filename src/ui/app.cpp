@@ -60,6 +60,7 @@ struct App::Impl {
   std::vector<std::unique_ptr<Control>> graveyard;   // deleted after the current event
   int depth = 0;                                     // handlers running now
   Control* lastFocus = nullptr;                      // the focus after the last event
+  Form* lastActive = nullptr;                        // the form on top after the last event, none under a box
 
   struct Box {
     std::string text;
@@ -107,7 +108,17 @@ struct App::Impl {
     --depth;
   }
 
+  // A form that is on top again is told once, after the event that put it
+  // there; a message box over it counts as another form.
+  void NoteActivation() {
+    Form* now = boxes.empty() ? app.ActiveForm() : nullptr;
+    if (now == lastActive) return;
+    lastActive = now;
+    if (now && now->Activate) Guarded([now] { now->Activate(); });
+  }
+
   void Finish() {
+    NoteActivation();
     // Told after the event, so that a control that lost the focus in any way
     // (a click, Tab, its form hidden or sent back) can tidy itself.
     Control* now = app.Focused();
@@ -131,6 +142,7 @@ struct App::Impl {
   std::optional<Millis> ArmTimers() {
     std::optional<Millis> next;
     Millis now = app.backend.Now();
+    if (app.WallClock.UntilDue && app.WallClock.Tick) next = now + std::max<Millis>(0, app.WallClock.UntilDue());
     for (Timer* t : Timers()) {
       if (!t->Enabled || t->Interval <= 0) {
         t->DueAt = 0;
@@ -148,6 +160,9 @@ struct App::Impl {
 
   void FireTimers() {
     Millis now = app.backend.Now();
+    // Asked again: the wall clock may have been set since the loop went to sleep.
+    if (app.WallClock.UntilDue && app.WallClock.Tick && app.WallClock.UntilDue() <= 0)
+      Guarded([this] { app.WallClock.Tick(); });
     std::vector<Timer*> due;
     for (Timer* t : Timers())
       if (t->DueAt != 0 && t->DueAt <= now) due.push_back(t);
@@ -584,6 +599,7 @@ App::App(Backend& b, Printer& p, Shell& s) : backend(b), printer(p), shell(s), i
 App::~App() { impl_->graveyard.clear(); }
 
 void App::Run() {
+  impl_->NoteActivation();
   Refresh();
   while (!ended_ && impl_->StepOnce() == Impl::Step::Go) {
   }
@@ -606,6 +622,7 @@ void App::MsgBox(std::string_view text) {
   impl_->LayOut(box);
   MessageLog.push_back(box.text);
   impl_->boxes.push_back(&box);
+  impl_->lastActive = nullptr;  // the form below is on top again once the box is answered
   Refresh();
   bool retried = false;  // OnModalIdle said it scripted more
   while (!box.done && !ended_) {
@@ -722,6 +739,8 @@ void App::ShowForm(Form& f) {
 void App::HideForm(Form& f) {
   f.shown_ = false;
   impl_->Forget(f);
+  // Shown again later, even within the same event, it is on top again.
+  if (impl_->lastActive == &f) impl_->lastActive = nullptr;
 }
 
 void App::UnloadForm(Form& f) {
@@ -736,6 +755,7 @@ void App::FormCreated(Form& f) { impl_->forms.push_back(&f); }
 void App::FormDestroyed(Form& f) {
   impl_->Forget(f);
   if (impl_->lastFocus && impl_->lastFocus->ParentForm() == &f) impl_->lastFocus = nullptr;
+  if (impl_->lastActive == &f) impl_->lastActive = nullptr;
   auto it = std::find(impl_->forms.begin(), impl_->forms.end(), &f);
   if (it != impl_->forms.end()) impl_->forms.erase(it);
 }

@@ -44,6 +44,14 @@ class YearFixture : public ::testing::Test {
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
   }
+  // The background colours of one row of a form's client area, a hex digit each.
+  std::string ClientBg(const rt::Form& f, int row) const {
+    const rt::Grid g = app.Compose();
+    const auto rect = f.ClientRect();
+    std::string s;
+    for (int c = rect.Left; c < rect.Left + rect.Cols; ++c) s += "0123456789ABCDEF"[g.At(rect.Top + row, c).Bg & 15];
+    return s;
+  }
   std::vector<std::string> ClientRows(const rt::Form& f, int from, int to) const {
     std::vector<std::string> rows;
     for (int r = from; r <= to; ++r) rows.push_back(ClientRow(f, r));
