@@ -377,6 +377,7 @@ TEST_P(LeaveSecondDay, MovesAsFromTheCell) {
   vtest::Calendar c;
   c.Start({2027, 1, 24}, false);
   c.Key(rt::KeyDown);
+  ASSERT_EQ(c.Bg(FoldRow), "7" "FFF000FFFF" + std::string(59, '7'));
   c.Key(p.key, p.shift);
   EXPECT_EQ(c.HighlightedCells(), std::vector<int>{p.to});
   EXPECT_EQ(c.FocusedCell(), p.to);
