@@ -21,6 +21,7 @@ struct NoteDate {
 
 struct Calendar {
   Clock clock = SystemClock();
+  MidnightClock untilMidnight = SystemMidnight();
 
   int CurMonth = 0;
   int CurYear = 0;

@@ -34,7 +34,20 @@ void WireForm1(Vesta& v, forms::TForm1& f);
 void PrintMonthTitle(Vesta& v);
 // The weekday names on row 1 of Form1.
 void PrintWeekdayHeader(Vesta& v);
-// Whether today (the day start-up took) lies in CurMonth of CurYear.
+// Today from one reading of the clock; all 0 outside the calendar's years.
+core::CivilDate ReadToday(const Vesta& v);
+// Whether today, as the last drawing read it, lies in CurMonth of CurYear.
 bool TodayInShownMonth(const Vesta& v);
+// The second day of a folded fifth-row cell, 0 for a cell of one day.
+int SecondDayOf(const Vesta& v, int cell);
+// The grid's contents drawn again, the focus and every background left as
+// they are (DrawMonth with Redraw::KeepHighlight).
+void RedrawContent(Vesta& v);
+// Without a mouse: the focus and the highlight go together onto one day
+// cell, the one that had the focus last if it still holds a day.
+void TakeFocusBack(Vesta& v);
+// At midnight the month view moves today's mark; the wall-clock timer of the
+// run time waits for it.
+void WatchMidnight(Vesta& v);
 // The words of a note text shown in its day cell: up to three, one a line.
 std::vector<std::string> FirstWords(std::string_view text);

@@ -33,6 +33,9 @@ class Form : public Control {
   std::function<void()> Load;       // runs once, when the form is first used
   std::function<void()> Unloading;  // runs when the form is unloaded (its window menu's Close)
   std::function<void()> Resize;     // runs after the user minimised, maximised or restored it
+  // Runs after an event that left this form on top again (another form hidden
+  // or sent back, a message box answered), so that it can set its focus right.
+  std::function<void()> Activate;
 
   // Print surface of the client area.
   Surface Output;

@@ -44,13 +44,16 @@ void ReferenceDrawMonth(Vesta& v, bool keep) {
   f.Show();
   if (v.CurMonth == 2) v.MonthDays = core::IsLeapYear(v.CurYear) ? 29 : 28;
 
-  // The pair (r - 6, r + 1) in one fifth-row cell; only r - 6 is tested.
+  // The pair (r - 6, r + 1) in one fifth-row cell; both days are tested,
+  // the last match of each wins. The words are the first day's note's when
+  // it shows words, else the second's.
   auto fold = [&](int fc, int r, bool today) {
     rt::PictureBox& c = cell(fc);
     c.Cls();
     c.ForeColor = caption(r - 6).empty() ? rt::Black : rt::LightBlue;
-    int note = 0;
+    int note = 0, second = 0;
     for (int n = 1; n <= v.NoteCount; ++n) {
+      if (matches(n, r + 1)) second = n;
       if (!matches(n, r - 6)) continue;
       c.ForeColor = rt::LightCyan;
       note = n;
@@ -59,12 +62,13 @@ void ReferenceDrawMonth(Vesta& v, bool keep) {
     c.Print(" " + std::to_string(r - 6), false);
     c.ForeColor = rt::Black;
     c.Print("/", false);
-    c.ForeColor = today ? rt::LightRed : caption(r + 1).empty() ? rt::Black : rt::LightBlue;
+    c.ForeColor = today ? rt::LightRed : second != 0 ? rt::LightCyan : caption(r + 1).empty() ? rt::Black : rt::LightBlue;
     c.Print(std::to_string(r + 1));
     if (!caption(r + 1).empty()) {
       c.ForeColor = rt::LightBlue;
       c.Print(caption(r + 1));
     }
+    if (note == 0 || !showsWords(flagOf(note))) note = second;
     if (note != 0 && showsWords(flagOf(note))) {
       c.ForeColor = rt::DarkGrey;
       for (const std::string& w : FirstWords(notes::NoteTextOf(v.NoteTable[note]))) c.Print(w);

@@ -75,7 +75,7 @@ TEST_F(Panes, SecondHalfOf2000) {
 }
 
 // The month view shows February 2000 (29 days) while the year view steps back
-// a century: February 1900 has 28, and the month view's facts stay as they were.
+// a century: the pane of February 1900 has 28 days.
 TEST_F(Panes, February1900AfterALeapFebruary) {
   Start({2000, 2, 10}, true);
   ASSERT_EQ(v.MonthDays, 29);
@@ -97,8 +97,9 @@ TEST_F(Panes, February1900AfterALeapFebruary) {
       "",
       "",
   }));
-  EXPECT_EQ(v.MonthDays, 29);
-  EXPECT_EQ(v.FirstWeekday, 3);
+  // The month view behind follows the year at once: February 1900.
+  EXPECT_EQ(v.MonthDays, 28);
+  EXPECT_EQ(v.FirstWeekday, 5);
   EXPECT_EQ(v.CurMonth, 2);
 }
 
