@@ -78,6 +78,10 @@ class PrivateCups {
     setenv("HOME", (d + "/home").c_str(), 1);  // no option file of the user's
     unsetenv("PRINTER");
     unsetenv("LPDEST");
+    // The scheduler answers in the language the client asks for.
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    setenv("LANG", "C", 1);
     ForgetCupsServer();
     Start();
   }

@@ -176,11 +176,19 @@ TEST_P(JobNotTaken, EndDocFailsAndNothingIsPrinted) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, JobNotTaken,
     ::testing::Values(
-        SendFailure{"queue closed", [](vtest::PrivateCups&) { setenv("PRINTER", "closed", 1); },
+        SendFailure{"QueueClosed", [](vtest::PrivateCups&) { setenv("PRINTER", "closed", 1); },
                     [](vtest::PrivateCups&) {}, DeviceIOError, "Destination \"closed\" is not accepting jobs."},
-        SendFailure{"scheduler gone", [](vtest::PrivateCups&) {}, [](vtest::PrivateCups& c) { c.Stop(); },
+        // The spooler's words in the user's language, as PC text: what the PC
+        // set lacks ("„" and "“" here) shows as '?'.
+        SendFailure{"QueueClosedInGerman",
+                    [](vtest::PrivateCups&) {
+                      setenv("PRINTER", "closed", 1);
+                      setenv("LANG", "de_DE.UTF-8", 1);
+                    },
+                    [](vtest::PrivateCups&) {}, DeviceIOError, "Ziel ?closed? akzeptiert keine Druckauftr\x84ge."},
+        SendFailure{"SchedulerGone", [](vtest::PrivateCups&) {}, [](vtest::PrivateCups& c) { c.Stop(); },
                     DeviceFault, ""}),
-    [](const auto& info) { return std::string(info.param.name[0] == 'q' ? "QueueClosed" : "SchedulerGone"); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrivateScheduler, StoppedSchedulerFailsTheFirstStatement) {
   cups_.Stop();
