@@ -135,16 +135,16 @@ class SpoolerPrinter : public Printer {
   void EndDoc() override {
     Refusal.clear();
     if (dest_ == nullptr) return;  // nothing was printed: no job
-    const bool sent = Send();
+    ipp_status_t status = IPP_STATUS_OK;
+    std::string reason;
+    const bool sent = Send(status, reason);
     Forget();
     if (sent) return;
     // A scheduler that went away since the first statement (the client
     // library says so as an internal error with the system's reason) is a
     // printer that does not answer; anything else is the spooler's answer.
-    const ipp_status_t status = cups_.LastError();
     if (status == IPP_STATUS_ERROR_INTERNAL || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) Raise(DeviceFault);
-    Refusal = PcText(cups_.LastErrorString());
-    if (Refusal.empty()) Refusal = "The spooler gave no reason.";
+    Refusal = reason.empty() ? "The spooler gave no reason." : reason;
     Raise(DeviceIOError);
   }
 
@@ -158,17 +158,30 @@ class SpoolerPrinter : public Printer {
     if (dest_ == nullptr) Raise(DeviceFault);
   }
 
-  bool Send() {
+  // On failure `status` and `reason` keep what the first failing call said;
+  // the calls after it, the cancel among them, have answers of their own.
+  bool Send(ipp_status_t& status, std::string& reason) {
     QuietStderr quiet;
+    auto failed = [&] {
+      status = cups_.LastError();
+      reason = PcText(cups_.LastErrorString());
+    };
     const int job = cups_.CreateJob(CUPS_HTTP_DEFAULT, dest_->name, "VESTA", dest_->num_options, dest_->options);
-    if (job <= 0) return false;
+    if (job <= 0) {
+      failed();
+      return false;
+    }
     bool ok = cups_.StartDocument(CUPS_HTTP_DEFAULT, dest_->name, job, "VESTA", CUPS_FORMAT_TEXT, 1) ==
               HTTP_STATUS_CONTINUE;
-    if (ok && !text_.empty())
+    if (!ok) failed();
+    if (ok && !text_.empty()) {
       ok = cups_.WriteRequestData(CUPS_HTTP_DEFAULT, text_.data(), text_.size()) == HTTP_STATUS_CONTINUE;
+      if (!ok) failed();
+    }
     // The document must be finished even after a failed write, or the
     // connection stays in the middle of a request.
     const bool finished = cups_.FinishDocument(CUPS_HTTP_DEFAULT, dest_->name) == IPP_STATUS_OK;
+    if (ok && !finished) failed();
     if (!(ok && finished)) cups_.CancelJob2(CUPS_HTTP_DEFAULT, dest_->name, job, 0);
     return ok && finished;
   }
