@@ -324,8 +324,6 @@ TEST_F(SaveTest, AWriteThatFailsLeavesTheOldFileAsItWas) {
   WriteFile(target, "the old text\r\n");
   v.Form2->Text1.SetText(TextOfLength(200));
   forms::TForm7& f = NameMode();
-  Press(rt::KeyReturn);  // asked to replace
-  ASSERT_EQ(f.Label1.Caption, target + " already exists. Press Enter again to replace it.");
 
   struct rlimit before {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -333,10 +331,13 @@ TEST_F(SaveTest, AWriteThatFailsLeavesTheOldFileAsItWas) {
   small.rlim_cur = 16;
   auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Press(rt::KeyReturn);  // asks to replace
+  const std::string asked = f.Label1.Caption;
   Press(rt::KeyReturn);
   setrlimit(RLIMIT_FSIZE, &before);
   signal(SIGXFSZ, oldHandler);
 
+  EXPECT_EQ(asked, target + " already exists. Press Enter again to replace it.");
   EXPECT_EQ(app.MessageLog, std::vector<std::string>{"Disk full"});
   EXPECT_EQ(ReadFile(target), "the old text\r\n");
   std::vector<std::string> names;
