@@ -96,31 +96,35 @@ void Settle(InputDecoder& d, Millis last, std::vector<Event>& out) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<Read> reads = Reads(data, size);
+  // Dropping the characters the PC set lacks, and transliterating them.
+  for (const bool transliterate : {false, true}) {
+    // As timed.
+    InputDecoder timed;
+    timed.Transliterate = transliterate;
+    std::vector<Event> out;
+    Millis last = 0;
+    for (const Read& r : reads) {
+      timed.Feed(r.bytes, r.at, out);
+      if (auto deadline = timed.Deadline()) Check(*deadline > r.at);
+      last = r.at;
+    }
+    Settle(timed, last, out);
+    for (const Event& e : out) CheckEvent(e);
 
-  // As timed.
-  InputDecoder timed;
-  std::vector<Event> out;
-  Millis last = 0;
-  for (const Read& r : reads) {
-    timed.Feed(r.bytes, r.at, out);
-    if (auto deadline = timed.Deadline()) Check(*deadline > r.at);
-    last = r.at;
+    // All at one moment: split as given, or in one read.
+    std::string all;
+    InputDecoder split, whole;
+    split.Transliterate = whole.Transliterate = transliterate;
+    std::vector<Event> splitOut, wholeOut;
+    for (const Read& r : reads) {
+      split.Feed(r.bytes, 0, splitOut);
+      all += r.bytes;
+    }
+    Settle(split, 0, splitOut);
+    whole.Feed(all, 0, wholeOut);
+    Settle(whole, 0, wholeOut);
+    Check(SameEvents(splitOut, wholeOut));
+    for (const Event& e : wholeOut) CheckEvent(e);
   }
-  Settle(timed, last, out);
-  for (const Event& e : out) CheckEvent(e);
-
-  // All at one moment: split as given, or in one read.
-  std::string all;
-  InputDecoder split, whole;
-  std::vector<Event> splitOut, wholeOut;
-  for (const Read& r : reads) {
-    split.Feed(r.bytes, 0, splitOut);
-    all += r.bytes;
-  }
-  Settle(split, 0, splitOut);
-  whole.Feed(all, 0, wholeOut);
-  Settle(whole, 0, wholeOut);
-  Check(SameEvents(splitOut, wholeOut));
-  for (const Event& e : wholeOut) CheckEvent(e);
   return 0;
 }

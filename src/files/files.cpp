@@ -19,13 +19,13 @@ bool IsUpDown(int code) { return IsArrow(code, rt::KeyUp, rt::KeyDown); }
 
 // Up and Down in a list preview the file selected after the move, so the list
 // takes the key first and the key is then dropped.
-void MoveThenPreview(Vesta& v, rt::Control& list, int& KeyCode, int Shift) {
+void MoveThenPreview(Vesta& v, ToldFiles& told, rt::Control& list, int& KeyCode, int Shift) {
   rt::KeyEvent key;
   key.Code = KeyCode;
   key.Shift = Shift;
   KeyCode = 0;
   list.OnKey(key);
-  PreviewSelectedFile(v);
+  PreviewSelectedFile(v, told);
 }
 
 void CloseDropDown(rt::DriveList& list) {
@@ -61,8 +61,9 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
     bool Quiet = false;  // set while the program moves the drive list itself
   };
   auto drive = std::make_shared<DriveState>();
+  auto told = std::make_shared<ToldFiles>();
 
-  f.Load = [&v, &f] {
+  f.Load = [&v, &f, told] {
     f.State = rt::WindowState::Maximized;
     f.Show();
     f.CurrentX() = 0;
@@ -73,7 +74,7 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
     f.Print("  * ENTER (or double-click with mouse) selects a new directory.");
     f.Print("  * ENTER in File List (or click) loads selected file into Notepad.");
     f.Print("  * ESC exits.");
-    PreviewSelectedFile(v);
+    PreviewSelectedFile(v, *told);
   };
 
   f.Drive1.Change = [&v, &f, drive] {
@@ -101,7 +102,7 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
   // The directory list opens an entry on a double click as on Enter, as the
   // instructions printed by Load promise.
   f.Dir1.DblClick = [&f] { OpenHighlightedDirectory(f); };
-  f.File1.Click = [&v] { PreviewSelectedFile(v); };
+  f.File1.Click = [&v, told] { PreviewSelectedFile(v, *told); };
   f.File1.DblClick = [&v] { AddFileToNotepad(v, AddVariant::DoubleClick); };
   f.Command1.Click = [&v] { EnterNameMode(v); };
   f.Command2.Click = [&v] { AddFileToNotepad(v, AddVariant::Button); };
@@ -111,7 +112,7 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
     f.Timer1.Interval = 0;
   };
 
-  f.Drive1.KeyDown = [&v, &f](int& KeyCode, int Shift) {
+  f.Drive1.KeyDown = [&v, &f, told](int& KeyCode, int Shift) {
     // Keys that take the focus away close an open drop-down first, unchosen,
     // so that it is not left hanging over the lists.
     if (KeyCode == rt::KeyEscape || IsLeftRight(KeyCode)) CloseDropDown(f.Drive1);
@@ -120,10 +121,10 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
       KeyCode = 0;
       f.Dir1.SetFocus();
     } else if (IsUpDown(KeyCode)) {
-      MoveThenPreview(v, f.Drive1, KeyCode, Shift);
+      MoveThenPreview(v, *told, f.Drive1, KeyCode, Shift);
     }
   };
-  f.Dir1.KeyDown = [&v, &f](int& KeyCode, int Shift) {
+  f.Dir1.KeyDown = [&v, &f, told](int& KeyCode, int Shift) {
     if (KeyCode == rt::KeyReturn) {
       KeyCode = 0;
       OpenHighlightedDirectory(f);
@@ -133,10 +134,10 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
       KeyCode = 0;
       f.File1.SetFocus();
     } else if (IsUpDown(KeyCode)) {
-      MoveThenPreview(v, f.Dir1, KeyCode, Shift);
+      MoveThenPreview(v, *told, f.Dir1, KeyCode, Shift);
     }
   };
-  f.File1.KeyDown = [&v, &f](int& KeyCode, int Shift) {
+  f.File1.KeyDown = [&v, &f, told](int& KeyCode, int Shift) {
     if (f.Text2.Visible) return;  // name mode: adding is off until a save succeeds
     if (KeyCode == rt::KeyReturn) {
       KeyCode = 0;
@@ -147,7 +148,7 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
       KeyCode = 0;
       f.Dir1.SetFocus();
     } else if (IsUpDown(KeyCode)) {
-      MoveThenPreview(v, f.File1, KeyCode, Shift);
+      MoveThenPreview(v, *told, f.File1, KeyCode, Shift);
     }
   };
   // Esc is tested first here, so Esc hides and Enter saves.
@@ -157,10 +158,14 @@ void WireForm7(Vesta& v, forms::TForm7& f) {
   };
   f.Command2.KeyDown = [&f](int& KeyCode, int) { HideOnEsc(f, KeyCode); };
   f.Text1.KeyDown = [&f](int& KeyCode, int) { HideOnEsc(f, KeyCode); };
+  // Esc in the name box gives up saving: without it an empty Notepad, which
+  // cannot be saved, would keep the form in name mode and adding off for good.
   f.Text2.KeyDown = [&v, &f](int& KeyCode, int) {
     if (KeyCode == rt::KeyReturn) SaveNotepadToFile(v, SaveVariant::NameBox, KeyCode);
+    if (KeyCode == rt::KeyEscape) LeaveNameMode(v);
     HideOnEsc(f, KeyCode);
   };
+  f.Text2.Change = [&v] { NameEdited(v); };
   f.Command3.KeyDown = [&f](int& KeyCode, int) {
     KeyCode = 0;
     f.Hide();

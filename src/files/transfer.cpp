@@ -9,6 +9,7 @@
 
 #include "files/transfer.h"
 #include "notepad/notepad.h"
+#include "sys/charset.h"
 #include "sys/errors.h"
 #include "sys/textfile.h"
 
@@ -44,6 +45,13 @@ rt::TextFile& Opened(const std::unique_ptr<rt::TextFile>& file) {
   return *file;
 }
 
+// UTF-8 text comes into the PC set with a loss the user should know of.
+std::string ReplacedMessage(const std::string& shown, int count) {
+  const bool one = count == 1;
+  return shown + " is UTF-8 text: " + std::to_string(count) + (one ? " character" : " characters") +
+         " that the PC character set lacks " + (one ? "was" : "were") + " replaced.";
+}
+
 }  // namespace
 
 std::string InFileListDirectory(const forms::TForm7& f, const std::string& name) {
@@ -54,12 +62,13 @@ std::string InFileListDirectory(const forms::TForm7& f, const std::string& name)
 
 std::string FullName(const forms::TForm7& f) { return InFileListDirectory(f, f.File1.FileName()); }
 
-void PreviewSelectedFile(Vesta& v) {
+void PreviewSelectedFile(Vesta& v, ToldFiles& told) {
   forms::TForm7& f = *v.Form7;
   const std::string name = FullName(f);
-  const std::string ending = LastThreeLower(name);
+  const std::string shown = rt::NameFromOutside(name);
+  const std::string ending = LastThreeLower(shown);
   if (std::find(RefusedEndings.begin(), RefusedEndings.end(), ending) != RefusedEndings.end()) {
-    f.Text1.SetText(name + " is an ." + ending + " file.  Inappropriate for Notepad.");
+    f.Text1.SetText(shown + " is an ." + ending + " file.  Inappropriate for Notepad.");
     return;
   }
   rt::ErrorTrap trap;
@@ -68,12 +77,15 @@ void PreviewSelectedFile(Vesta& v) {
   std::int64_t n = 0;
   trap.Run([&] { n = file->Length(); });
   if (n > MaxAddBytes) {
-    f.Text1.SetText(name + " is over " + Words(n) + " words long.  It's too big for Notepad.");
+    f.Text1.SetText(shown + " is over " + Words(n) + " words long.  It's too big for Notepad.");
     return;
   }
   std::string sample;  // stays empty when the read fails (a Ctrl-Z among the bytes)
   trap.Run([&] { sample = file->Read(std::min(n, SampleBytes)); });
-  f.Text1.SetText(sample);
+  // A sample cut from a longer file may end in the middle of a character.
+  const rt::PcText pc = rt::TextFromOutside(sample, n > SampleBytes);
+  f.Text1.SetText(pc.Text);
+  if (pc.Replaced > 0 && told.insert(name).second) v.app.MsgBox(ReplacedMessage(shown, pc.Replaced));
 }
 
 void AddFileToNotepad(Vesta& v, AddVariant how) {
@@ -81,16 +93,17 @@ void AddFileToNotepad(Vesta& v, AddVariant how) {
   if (f.Text2.Visible) return;  // name mode
   rt::ErrorTrap trap;
   const std::string name = FullName(f);
+  const std::string shown = rt::NameFromOutside(name);
   std::unique_ptr<rt::TextFile> file;
   std::int64_t n = 0;
   trap.Run([&] { file = OpenText(name); });
   trap.Run([&] { n = Opened(file).Length(); });
   if (how != AddVariant::Enter && n == 0) {
-    v.app.MsgBox(name + " has nothing in it. It is not being loaded into Notepad.");
+    v.app.MsgBox(shown + " has nothing in it. It is not being loaded into Notepad.");
     return;
   }
   if (n > MaxAddBytes) {
-    v.app.MsgBox(name + " is over " + Words(n) + " words long.  It's too big for Notepad to absorb.");
+    v.app.MsgBox(shown + " is over " + Words(n) + " words long.  It's too big for Notepad to absorb.");
     return;
   }
   std::string text;
@@ -98,21 +111,24 @@ void AddFileToNotepad(Vesta& v, AddVariant how) {
   if (trap.Err != 0) {
     switch (how) {
       case AddVariant::Button:
-        v.app.MsgBox(name + " is not text. It is not being loaded into Notepad.");
+        v.app.MsgBox(shown + " is not text. It is not being loaded into Notepad.");
         break;
       case AddVariant::DoubleClick:
-        v.app.MsgBox(name + " is not a text file.  It is not being added to Notepad.");
+        v.app.MsgBox(shown + " is not a text file.  It is not being added to Notepad.");
         break;
       case AddVariant::Enter:
-        v.app.MsgBox(rt::ErrorText(trap.Err) + ".  We are not able to load " + name + " into Notepad.");
+        v.app.MsgBox(rt::ErrorText(trap.Err) + ".  We are not able to load " + shown + " into Notepad.");
         trap.Clear();
         break;
     }
     return;
   }
   file.reset();
+  // The limits above are on the file's bytes; the note gets its characters.
+  rt::PcText pc = rt::TextFromOutside(text);
+  if (pc.Replaced > 0) v.app.MsgBox(ReplacedMessage(shown, pc.Replaced));
   rt::TextBox& note = v.Form2.Load().Text1;
-  note.SetText(note.Text() + AcceptIntoNote(v, std::move(text)));
+  note.SetText(note.Text() + AcceptIntoNote(v, std::move(pc.Text)));
   f.Hide();
   if (how == AddVariant::Enter) note.SetFocus();
 }

@@ -22,7 +22,7 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t u);
 void AppendUtf8(std::string& out, char32_t u);
 
 // PC text as UTF-8. Line ends (CR, LF), tab and form feed stay control bytes
-// here, since this is for text that leaves the screen (the printer).
+// here, since this is for text that leaves the screen (the printer, files).
 std::string Cp437TextToUtf8(std::string_view pc);
 
 }  // namespace rt

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <memory>
 
+#include "sys/charset.h"
+
 namespace rt {
 
 namespace {
@@ -175,6 +177,34 @@ std::string NearestDirectory(const std::string& path) {
     if (p == "/") return p;
     const std::size_t slash = p.rfind('/');
     p = slash == 0 ? "/" : p.substr(0, slash);
+  }
+}
+
+std::string OutsidePath(const std::string& shown) {
+  if (!OutsideIsUtf8()) return shown;
+  std::string out;  // the path so far, on the file system
+  std::size_t i = 0;
+  for (;;) {
+    const std::size_t slash = shown.find('/', i);
+    const std::string name = shown.substr(i, slash == std::string::npos ? std::string::npos : slash - i);
+    std::string raw = NameToOutside(name);
+    const std::string dir = out.empty() ? "." : out;
+    struct stat st {};
+    if (!name.empty() && ::lstat(JoinPath(dir, raw).c_str(), &st) != 0) {
+      std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
+      while (d) {
+        const dirent* e = ::readdir(d.get());
+        if (e == nullptr) break;
+        if (NameFromOutside(e->d_name) == name) {
+          raw = e->d_name;
+          break;
+        }
+      }
+    }
+    out += raw;
+    if (slash == std::string::npos) return out;
+    out += '/';
+    i = slash + 1;
   }
 }
 

@@ -27,6 +27,13 @@ std::vector<std::string> PathParts(const std::string& path);
 // The nearest existing directory at or above a path, made plain and absolute.
 std::string NearestDirectory(const std::string& path);
 
+// The path on the file system for a path as the user sees it (PC text, each
+// name shown as NameFromOutside shows it): each name converted back, or,
+// when that one does not exist, the entry of its directory that shows as it
+// does (a name that is not UTF-8, or has characters the PC set lacks).
+// Slashes, "." and ".." stay as typed; without UTF-8 outside, the path as it is.
+std::string OutsidePath(const std::string& shown);
+
 // Names sorted as the lists show them: letters without regard to case, then bytes.
 bool NameLess(const std::string& a, const std::string& b);
 // Non-hidden subdirectories, sorted; an unreadable directory has none.

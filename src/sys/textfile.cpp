@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "sys/errors.h"
@@ -84,6 +86,92 @@ std::string ReadWholeFile(const std::string& path) {
   } catch (...) {
     ::close(fd);
     throw;
+  }
+}
+
+NameKind KindOfName(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return NameKind::Missing;
+  if (S_ISREG(st.st_mode)) return NameKind::File;
+  if (S_ISDIR(st.st_mode)) return NameKind::Directory;
+  if (S_ISFIFO(st.st_mode)) return NameKind::Pipe;
+  if (S_ISSOCK(st.st_mode)) return NameKind::Socket;
+  return NameKind::Device;
+}
+
+namespace {
+
+// The name a replacement goes to: an existing name with its links and
+// directories resolved, else the name as given.
+std::string RealTarget(const std::string& path) {
+  char buf[PATH_MAX];
+  if (::realpath(path.c_str(), buf) != nullptr) return buf;
+  return path;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new, empty file beside target, with the mode a new file gets.
+int CreateBeside(const std::string& target, std::string& tmp) {
+  static unsigned counter = 0;
+  const std::string dir = DirectoryOf(target);
+  const std::size_t slash = target.rfind('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tmp = dir + "/." + base + "." + std::to_string(::getpid()) + "." + std::to_string(++counter) + ".new";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ReplaceFile(const std::string& path, std::string_view bytes) {
+  if (path.empty()) Raise(BadFileName);  // the system would say "not found"
+  const std::string target = RealTarget(path);
+  struct stat old {};
+  const bool existed = ::stat(target.c_str(), &old) == 0;
+  if (existed && !S_ISREG(old.st_mode)) Raise(PathFileAccessError);
+
+  std::string tmp;
+  const int fd = CreateBeside(target, tmp);
+  if (fd < 0) Raise(errno == ENOENT ? PathNotFound : ErrorFromErrno(errno));
+  int err = 0;
+  if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
+  if (err == 0) err = WriteAll(fd, bytes);
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(tmp.c_str());
+    Raise(ErrorFromErrno(err));
+  }
+  // The rename itself to the disk; the new file is in place already, so a
+  // directory that cannot be synced changes nothing for the user.
+  const int dir = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
 }
 

@@ -1,11 +1,13 @@
-// File reading for the program: text mode as the PC run time did it (a byte
-// 26 among the characters read makes the read fail), and whole-file binary
-// reading for the notes store. Failures throw RuntimeError with the number
-// for the errno.
+// Files for the program: reading in text mode as the PC run time did it (a
+// byte 26 among the characters read makes the read fail), whole-file binary
+// reading for the notes store, and replacing a file whole without ever
+// leaving it half written. Failures throw RuntimeError with the number for
+// the errno.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -26,5 +28,18 @@ class TextFile {
 
 // The whole file, in binary. Throws RuntimeError on failure.
 std::string ReadWholeFile(const std::string& path);
+
+// What a name stands for, links followed; Missing also when it cannot be
+// looked up (the writing that follows tells why).
+enum class NameKind { Missing, File, Directory, Pipe, Device, Socket };
+NameKind KindOfName(const std::string& path);
+
+// Writes the bytes to a new file beside `path` (beside the file a link
+// points to) and renames it over that name, so that at every moment the name
+// holds the whole old file or the whole new one; a replaced file keeps its
+// permissions. Anything but a missing name or a regular file is refused
+// before a thing is written (PathFileAccessError), a missing directory is
+// PathNotFound, and on any failure the new file is removed.
+void ReplaceFile(const std::string& path, std::string_view bytes);
 
 }  // namespace rt

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "sys/charset.h"
 #include "sys/cp437.h"
 
 namespace rt {
@@ -220,6 +221,27 @@ bool IsFinal(char c) { return c >= 0x40 && c <= 0x7e; }
 
 }  // namespace
 
+bool InputDecoder::DecodeText(std::vector<Event>& out) {
+  const std::size_t esc = pending_.find(kEsc);
+  std::size_t used = 0;
+  const PcText pc = Utf8StartToPc(std::string_view(pending_).substr(0, esc), Unmatched::Omit, used);
+  if (used == 0) return false;
+  for (char c : pc.Text) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b < 0x80) ByteKey(b, false, out);
+    else out.push_back(KeyEv(0, 0, b));
+  }
+  if (pc.Unmatched > 0) bell_ = true;
+  pending_.erase(0, used);
+  return true;
+}
+
+bool InputDecoder::TakeBell() {
+  const bool b = bell_;
+  bell_ = false;
+  return b;
+}
+
 bool InputDecoder::DecodeOne(std::vector<Event>& out, bool final) {
   std::string& s = pending_;
   const auto b0 = static_cast<std::uint8_t>(s[0]);
@@ -227,6 +249,8 @@ bool InputDecoder::DecodeOne(std::vector<Event>& out, bool final) {
     s.erase(0, n < s.size() ? n : s.size());
     return true;
   };
+  // A broken or unfinished character at the front is left to the byte rules below.
+  if (Transliterate && b0 != static_cast<std::uint8_t>(kEsc) && DecodeText(out)) return true;
 
   if (b0 >= 0x80) {
     const std::size_t len = Utf8Length(b0);

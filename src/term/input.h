@@ -1,7 +1,8 @@
 // Decodes what a terminal sends (bytes, each read stamped with the time it
 // arrived) into the run time's key and mouse events: xterm CSI/SS3 keys with
 // modifiers, SGR mouse reports, Alt as an Esc prefix, UTF-8 text as PC
-// characters. Pure: no terminal, no clock of its own.
+// characters (transliterated where the PC set lacks one, when asked to).
+// Pure: no terminal, no clock of its own.
 #pragma once
 
 #include <optional>
@@ -32,11 +33,24 @@ class InputDecoder {
   // When the kept tail must be resolved, if there is one.
   std::optional<Millis> Deadline() const;
 
+  // Characters the PC set lacks are given as their transliteration ("EUR"
+  // for the euro sign) rather than dropped; the text of one read (a paste)
+  // is converted at once. Off: they are dropped without a word.
+  bool Transliterate = false;
+  // True once after text was fed that held a character with no
+  // transliteration (it was left out): the terminal rings its bell, once
+  // however many such characters a paste held.
+  bool TakeBell();
+
  private:
   // Decodes from the front of pending_; returns false when it needs more bytes.
   bool DecodeOne(std::vector<Event>& out, bool final);
+  // The text at the front of pending_ up to the next Esc, converted at
+  // once; false when it does not start with a whole character.
+  bool DecodeText(std::vector<Event>& out);
   std::string pending_;
   Millis since_ = 0;  // arrival of pending_'s first byte
+  bool bell_ = false;
 };
 
 }  // namespace rt

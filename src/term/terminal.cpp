@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "sys/charset.h"
 #include "term/input.h"
 #include "term/terminal.h"
 #include "term/termwriter.h"
@@ -236,6 +237,7 @@ class Terminal : public Backend {
   struct termios ours_;        // our modes: raw, no echo, no output processing
   std::string enter_, leave_;  // into and out of the full-screen mode
   std::string cup_;
+  std::string bell_;
   bool pointer_ = false;
   bool mouseOn_ = false;
   bool given_ = true;  // not in our modes: before the start, Suspend()ed, or stopped
@@ -256,7 +258,8 @@ Terminal::Terminal() {
 
   // Box lines and PC symbols go out as UTF-8, whatever the user's locale;
   // only the character type matters (and loads far fewer locale files).
-  std::setlocale(LC_CTYPE, "");
+  // Text typed, files and names are UTF-8 only when the user's locale says so.
+  decoder_.Transliterate = UseLocaleCharset();
   if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
 
   if (pipe2(gWakeFd, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot make a pipe");
@@ -311,6 +314,7 @@ Terminal::Terminal() {
     terminfo_ = nullptr;
   });
   writer_.emplace(CapsFromTerminfo());
+  bell_ = Cap("bel");
 
   ours_ = gSaved;
   ours_.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON | BRKINT | PARMRK);
@@ -543,6 +547,8 @@ Event Terminal::NextEvent(std::optional<Millis> deadline) {
         const ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
         if (got > 0) {
           decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(got)), Now(), decoded);
+          // A character typed that nothing stands for in the PC set is refused aloud.
+          if (decoder_.TakeBell()) WriteAll(STDOUT_FILENO, bell_.data(), bell_.size());
         } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
           gEnd = 1;  // the terminal went away
           continue;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "ui/boxes.h"
+#include "sys/charset.h"
 #include "sys/fsnames.h"
 #include "ui/scrollbar.h"
 
@@ -26,7 +27,8 @@ ScrollBar BarOf(int count, int top, int row0, int rows) {
 
 // Items from `top` in rows [row0, row0 + rows) and columns [col0, col0 + cols),
 // the highlighted one inverted, and a scroll bar at barCol when there are more
-// items than rows.
+// items than rows. Items are names as the file system holds them, shown in
+// the PC set.
 void PaintItems(Canvas& canvas, const std::vector<std::string>& items, int top, int index,
                 int row0, int col0, int rows, int cols, int fg, int bg, bool focused) {
   const int count = static_cast<int>(items.size());
@@ -37,7 +39,7 @@ void PaintItems(Canvas& canvas, const std::vector<std::string>& items, int top, 
     // Without the focus the highlight stays visible, in grey.
     const int f = hi ? (focused ? bg : fg) : fg;
     const int b = hi ? (focused ? fg : LightGrey) : bg;
-    const std::string& s = items[static_cast<std::size_t>(top + i)];
+    const std::string s = NameFromOutside(items[static_cast<std::size_t>(top + i)]);
     canvas.FillRect(row0 + i, col0, 1, textCols, ' ', f, b);
     canvas.Text(row0 + i, col0, std::string_view(s).substr(0, static_cast<std::size_t>(textCols)), f, b);
   }
@@ -108,7 +110,7 @@ bool ListControl::JumpToInitial(const KeyEvent& key) {
   const int n = ListCount();
   for (int step = 1; step <= n; ++step) {
     const int i = ((ListIndex < 0 ? -1 : ListIndex) + step) % n;
-    const std::string_view name = ItemName(i);
+    const std::string name = NameFromOutside(ItemName(i));  // the key is a PC character
     if (!name.empty() && std::tolower(static_cast<unsigned char>(name[0])) == std::tolower(ch)) {
       if (i == ListIndex) break;
       ListIndex = i;
@@ -219,7 +221,8 @@ void DriveList::Paint(Canvas& canvas, bool focused) const {
   const int b = focused && !dropped_ ? fg : bg;
   const int textCols = std::max(Width - 1, 0);
   canvas.FillRect(0, 0, 1, textCols, ' ', f, b);
-  canvas.Text(0, 0, std::string_view(Drive()).substr(0, static_cast<std::size_t>(textCols)), f, b);
+  const std::string drive = NameFromOutside(Drive());
+  canvas.Text(0, 0, std::string_view(drive).substr(0, static_cast<std::size_t>(textCols)), f, b);
   canvas.Put(0, Width - 1, kDownArrow, fg, LightGrey);
   if (dropped_) {
     const int rows = Height - closedHeight_;

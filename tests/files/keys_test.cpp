@@ -97,7 +97,8 @@ TEST_F(Form7Test, DoubleClickInTheDirectoryListOpensTheEntryClicked) {
 }
 
 // In name mode the file list takes no key of its own (Esc neither) and adding
-// stays off, also after the form was hidden and shown again.
+// stays off, also after the form was hidden and shown again (Esc in the name
+// box alone gives up saving).
 TEST_F(Form7Test, NameModeSurvivesHidingAndKeepsAddingOff) {
   forms::TForm7& f = Open();
   Put("A.TXT", "alpha");
@@ -112,7 +113,7 @@ TEST_F(Form7Test, NameModeSurvivesHidingAndKeepsAddingOff) {
   EXPECT_TRUE(FormShown());
   EXPECT_EQ(Note(), "note");
 
-  f.Text2.SetFocus();
+  f.Command1.SetFocus();
   Press(rt::KeyEscape);
   EXPECT_FALSE(FormShown());
 

@@ -1,6 +1,9 @@
 // Name mode and saving the Notepad's text to a file.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "form7_fixture.h"
 
@@ -118,7 +121,9 @@ TEST_F(SaveTest, SaveAgainWithinTwoSecondsKeepsThePrompt) {
   app.Pump();
   ExpectNameMode(f);
   EXPECT_EQ(f.Timer1.Interval, 0);
-  // The next save from the name box starts its own two seconds.
+  // The next save from the name box (the file is there now: asked, then
+  // replaced) starts its own two seconds.
+  Press(rt::KeyReturn);
   Press(rt::KeyReturn);
   EXPECT_EQ(f.Label1.Caption, "SAVED...");
   screen.Advance(1999);
@@ -129,14 +134,82 @@ TEST_F(SaveTest, SaveAgainWithinTwoSecondsKeepsThePrompt) {
   EXPECT_EQ(f.Label1.Caption, Sample);
 }
 
-TEST_F(SaveTest, SavingReplacesAnExistingFileWithoutAsking) {
+// An existing file is replaced only at the second Enter, the label having
+// asked; in between nothing is written.
+TEST_F(SaveTest, AnExistingFileIsReplacedOnlyAtTheSecondEnter) {
+  const struct {
+    const char* Way;
+    bool ByButton;
+    const char* LabelAfter;
+  } cases[] = {
+      {"name box", false, "SAVED..."},
+      {"Save button", true, Sample},
+  };
   const std::string target = dir + "/NOTES.TXT";
-  WriteFile(target, "an older and much longer text that was there before\r\n");
+  const std::string ask = target + " already exists. Press Enter again to replace it.";
   v.Form2->Text1.SetText("short");
-  NameMode();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Way);
+    WriteFile(target, "an older and much longer text that was there before\r\n");
+    forms::TForm7& f = NameMode();
+    if (c.ByButton) f.Command1.SetFocus();
+    Press(rt::KeyReturn);
+    EXPECT_EQ(f.Label1.Caption, ask);
+    EXPECT_EQ(ReadFile(target), "an older and much longer text that was there before\r\n");
+    EXPECT_FALSE(f.Text1.Visible);
+    EXPECT_TRUE(f.Text2.Visible);
+    Press(rt::KeyReturn);
+    EXPECT_EQ(ReadFile(target), "short\r\n");
+    ExpectBrowseMode(f, c.LabelAfter);
+    EXPECT_TRUE(app.MessageLog.empty());
+  }
+}
+
+// Any edit of the name takes the question back: the next Enter asks again,
+// for whatever name the box then holds.
+TEST_F(SaveTest, AnEditOfTheNameAsksAgain) {
+  const std::string target = dir + "/NOTES.TXT";
+  WriteFile(target, "old\r\n");
+  WriteFile(dir + "/OTHER.TXT", "other\r\n");
+  v.Form2->Text1.SetText("new");
+  forms::TForm7& f = NameMode();
   Press(rt::KeyReturn);
-  EXPECT_TRUE(app.MessageLog.empty());
-  EXPECT_EQ(ReadFile(target), "short\r\n");
+  ASSERT_EQ(f.Label1.Caption, target + " already exists. Press Enter again to replace it.");
+
+  // Typed and taken back: the same name, yet edited.
+  screen.Type("x");
+  app.Pump();
+  EXPECT_EQ(f.Label1.Caption, Prompt);
+  Press(rt::KeyBack);
+  ASSERT_EQ(f.Text2.Text(), target);
+  Press(rt::KeyReturn);
+  EXPECT_EQ(f.Label1.Caption, target + " already exists. Press Enter again to replace it.");
+  EXPECT_EQ(ReadFile(target), "old\r\n");
+
+  // Another existing name is asked about in its turn, and only it is replaced.
+  f.Text2.SetText(dir + "/OTHER.TXT");
+  EXPECT_EQ(f.Label1.Caption, Prompt);
+  Press(rt::KeyReturn);
+  EXPECT_EQ(f.Label1.Caption, dir + "/OTHER.TXT already exists. Press Enter again to replace it.");
+  Press(rt::KeyReturn);
+  EXPECT_EQ(ReadFile(dir + "/OTHER.TXT"), "new\r\n");
+  EXPECT_EQ(ReadFile(target), "old\r\n");
+}
+
+// The question names the file in full, also for a name typed relative to the
+// working directory.
+TEST_F(SaveTest, TheQuestionGivesTheFullName) {
+  WriteFile(dir + "/HERE.TXT", "old\r\n");
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  v.Form2->Text1.SetText("new");
+  forms::TForm7& f = NameMode();
+  f.Text2.SetText("./HERE.TXT");
+  Press(rt::KeyReturn);
+  EXPECT_EQ(f.Label1.Caption, dir + "/HERE.TXT already exists. Press Enter again to replace it.");
+  Press(rt::KeyReturn);
+  std::filesystem::current_path(was);
+  EXPECT_EQ(ReadFile(dir + "/HERE.TXT"), "new\r\n");
 }
 
 TEST_F(SaveTest, TheNameIsTakenExactlyAsTyped) {
@@ -170,11 +243,13 @@ TEST_F(SaveTest, AnEmptyNotepadIsToldAndTheFormStaysInNameMode) {
 }
 
 TEST_F(SaveTest, ANameThatCannotBeCreatedShowsTheRunTimesTextAndStaysInNameMode) {
+  WriteFile(dir + "/plain", "x");
   const struct {
     std::string Name;
     const char* Message;
   } cases[] = {
-      {dir, "Path/File access error"},  // a directory
+      {dir + "/missing/NOTES.TXT", "Path not found"},
+      {dir + "/plain/NOTES.TXT", "Path not found"},
       {"", "Bad file name"},
       {dir + "/Missing/NOTES.TXT", "Path not found"},
       {dir + "/plain/NOTES.TXT", "Path not found"},  // under a file
@@ -192,6 +267,43 @@ TEST_F(SaveTest, ANameThatCannotBeCreatedShowsTheRunTimesTextAndStaysInNameMode)
     ExpectNameMode(f);
     EXPECT_EQ(f.Timer1.Interval, 0);
   }
+  EXPECT_FALSE(Exists(dir + "/missing"));
+}
+
+// A name that is there but is no file is refused at once, and nothing is
+// opened for writing: a pipe would hang the program (here a reader waits, so
+// that a write would show), a device would get the note's bytes.
+TEST_F(SaveTest, ANameThatIsNoFileIsRefusedAndNothingIsWritten) {
+  ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  const int reader = open((dir + "/pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::filesystem::create_symlink("/dev/full", dir + "/full");
+  std::filesystem::create_directory(dir + "/Sub");
+  const struct {
+    std::string Name;
+    const char* What;
+  } cases[] = {
+      {dir + "/pipe", "a named pipe"},
+      {dir + "/full", "a device"},
+      {dir + "/Sub", "a directory"},
+  };
+  v.Form2->Text1.SetText("text");
+  forms::TForm7& f = NameMode();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    app.MessageLog.clear();
+    f.Text2.SetText(c.Name);
+    f.Text2.SetFocus();
+    Press(rt::KeyReturn);
+    EXPECT_EQ(app.MessageLog, std::vector<std::string>{c.Name + " is " + c.What +
+                                                       ", not a file. The Notepad is not being saved to it."});
+    ExpectNameMode(f);
+  }
+  char buf[16];
+  EXPECT_LE(read(reader, buf, sizeof buf), 0);  // nothing came down the pipe
+  close(reader);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/full"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir + "/Sub"));
 }
 
 // Before the first Save click the name box is empty, and Enter on the button
@@ -208,11 +320,13 @@ TEST_F(SaveTest, EnterOnTheSaveButtonBeforeNameModeUsesTheEmptyNameBox) {
 }
 
 // A full disk: the size limit makes writes past a few bytes fail as they
-// would on a disk with no room left.
-TEST_F(SaveTest, AWriteThatFailsAfterCreatingRemovesThePartialFile) {
+// would on a disk with no room left. The old file stays exactly as it was and
+// nothing else is left beside it.
+TEST_F(SaveTest, AWriteThatFailsLeavesTheOldFileAsItWas) {
+  const std::string target = dir + "/NOTES.TXT";
+  WriteFile(target, "the old text\r\n");
   v.Form2->Text1.SetText(TextOfLength(200));
   forms::TForm7& f = NameMode();
-  const std::string target = dir + "/NOTES.TXT";
 
   struct rlimit before {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -220,21 +334,55 @@ TEST_F(SaveTest, AWriteThatFailsAfterCreatingRemovesThePartialFile) {
   small.rlim_cur = 16;
   auto oldHandler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Press(rt::KeyReturn);  // asks to replace
+  const std::string asked = f.Label1.Caption;
   Press(rt::KeyReturn);
   setrlimit(RLIMIT_FSIZE, &before);
   signal(SIGXFSZ, oldHandler);
 
+  EXPECT_EQ(asked, target + " already exists. Press Enter again to replace it.");
   EXPECT_EQ(app.MessageLog, std::vector<std::string>{"Disk full"});
-  EXPECT_FALSE(Exists(target));
-  ExpectNameMode(f);
+  EXPECT_EQ(ReadFile(target), "the old text\r\n");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"NOTES.TXT"});
+  EXPECT_FALSE(f.Text1.Visible);
+  EXPECT_TRUE(f.Text2.Visible);
   EXPECT_EQ(f.Timer1.Interval, 0);
 
-  // With room again the same Enter saves.
+  // With room again the same Enter replaces it.
   app.MessageLog.clear();
   f.Text2.SetFocus();
   Press(rt::KeyReturn);
   EXPECT_TRUE(app.MessageLog.empty());
   EXPECT_EQ(ReadFile(target), TextOfLength(200) + "\r\n");
+}
+
+// Esc in the name box gives up saving: the form goes, and comes back in
+// browse mode, where adding works again. An empty Notepad, which cannot be
+// saved, used to keep the form in name mode for the rest of the run.
+TEST_F(SaveTest, EscInTheNameBoxEndsNameMode) {
+  v.Form2->Text1.SetText("");
+  forms::TForm7& f = NameMode();
+  Press(rt::KeyReturn);
+  ASSERT_EQ(app.MessageLog, std::vector<std::string>{"There is nothing in the Notepad."});
+  f.Text2.SetFocus();
+  Press(rt::KeyEscape);
+  EXPECT_FALSE(FormShown());
+  EXPECT_FALSE(Exists(dir + "/NOTES.TXT"));
+
+  v.Form2->Command7.SetFocus();
+  v.Form2->Command7.Click();
+  app.Pump();
+  ASSERT_TRUE(FormShown());
+  EXPECT_TRUE(f.Text1.Visible);
+  EXPECT_FALSE(f.Text2.Visible);
+  EXPECT_EQ(f.Label1.Caption, Sample);
+  Put("A.TXT", "alpha");
+  f.Command2.Click();
+  app.Pump();
+  EXPECT_EQ(Note(), "alpha");
+  EXPECT_FALSE(FormShown());
 }
 
 }  // namespace

@@ -137,6 +137,62 @@ const Case kMouse[] = {
 INSTANTIATE_TEST_SUITE_P(Mouse, Decoding, ::testing::ValuesIn(kMouse),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Transliterating (a UTF-8 locale): what the PC set lacks comes as its
+// transliteration, typed or pasted; what has none is left out, and the bell
+// is asked for once for the text of a read, however many such characters it held.
+struct TranslitCase {
+  const char* name;
+  std::vector<Read> reads;
+  std::vector<std::string> expected;
+  int bells;  // reads after which the bell was asked for
+};
+
+const TranslitCase kTranslit[] = {
+    {"Euro", {{"\xE2\x82\xAC", 0}}, {"key 69/1/69", "key 85/1/85", "key 82/1/82"}, 0},
+    {"EmDash", {{"\xE2\x80\x94", 0}}, {"key 0/0/45", "key 0/0/45"}, 0},
+    {"CurlyQuotes", {{"\xE2\x80\x9Cq\xE2\x80\x9D", 0}}, {"key 0/0/34", "key 81/0/113", "key 0/0/34"}, 0},
+    {"PcSetAsBefore", {{"\xC3\xA9\xE2\x95\x94", 0}}, {"key 0/0/130", "key 0/0/201"}, 0},
+    {"NoTransliterationRings", {{"\xE6\x97\xA5", 0}}, {}, 1},
+    {"APasteRingsOnce", {{"a\xE6\x97\xA5" "b\xE6\x9C\xAC\r\xF0\x9F\x98\x80" "c", 0}},
+     {"key 65/0/97", "key 66/0/98", "key 13/0/13", "key 67/0/99"}, 1},
+    {"EachKeyRings", {{"\xE6\x97\xA5", 0}, {"\xE6\x9C\xAC", 100}}, {}, 2},
+    {"SplitCharacterWaits", {{"\xE2", 0}, {"\x82\xAC", 1}}, {"key 69/1/69", "key 85/1/85", "key 82/1/82"}, 0},
+    {"KeysAmongText", {{"x\x1b[Ay\x1b", 0}}, {"key 88/0/120", "key 38/0/0", "key 89/0/121", "key 27/0/27"}, 0},
+    {"BrokenBytesDropped", {{"\x80" "b\xC3" "c", 0}}, {"key 66/0/98", "key 67/0/99"}, 0},
+};
+
+class Transliterating : public ::testing::TestWithParam<TranslitCase> {};
+
+TEST_P(Transliterating, GivesTheEventsAndTheBell) {
+  const TranslitCase& c = GetParam();
+  InputDecoder d;
+  d.Transliterate = true;
+  std::vector<Event> out;
+  int bells = 0;
+  for (const auto& r : c.reads) {
+    d.Feed(r.bytes, r.at, out);
+    if (d.TakeBell()) ++bells;
+  }
+  d.Tick(c.reads.back().at + InputDecoder::SequenceDelay, out);
+  if (d.TakeBell()) ++bells;
+  std::vector<std::string> shown;
+  for (const auto& e : out) shown.push_back(Show(e));
+  EXPECT_EQ(shown, c.expected);
+  EXPECT_EQ(bells, c.bells);
+  EXPECT_FALSE(d.TakeBell());
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, Transliterating, ::testing::ValuesIn(kTranslit),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputDecoder, WithoutTransliteratingNoBellRings) {
+  InputDecoder d;
+  std::vector<Event> out;
+  d.Feed("\xE6\x97\xA5\xE2\x82\xAC", 0, out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_FALSE(d.TakeBell());
+}
+
 TEST(InputDecoder, LoneEscWaitsOnlyTheShortDelay) {
   InputDecoder d;
   std::vector<Event> out;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "harness.h"
+#include "sys/charset.h"
 #include "sys/fsnames.h"
 
 namespace {
@@ -325,6 +326,32 @@ TEST_F(TreeTest, ATypedInitialHighlightsTheNextNameWithIt) {
   EXPECT_EQ(d.ListIndex, 0);
   EXPECT_EQ(d.Path(), root_.string());  // only the highlight moves
   EXPECT_NE(here, 0);
+}
+
+// With UTF-8 names the typed key is a PC character and meets the name as
+// it is shown; a name that is not UTF-8 is met byte by byte.
+TEST(Lists, ATypedInitialMeetsTheNameAsShown) {
+  rt::FileList f;
+  f.Height = 10;
+  f.List = {"apple", "\xC3\xA9" "cole.txt", "\xE9t\xE9.txt"};
+  const struct {
+    bool utf8;
+    std::uint8_t typed;
+    int index;  // -1: no name starts with it
+  } cases[] = {
+      {true, 0x82, 1},   // e acute, as typed
+      {true, 0xE9, 2},   // the Latin-1 byte, shown as itself
+      {false, 0x82, -1},
+      {false, 0xC3, 1},  // without UTF-8, names are their bytes
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.typed) + (c.utf8 ? " utf8" : " pc"));
+    rt::SetOutsideUtf8(c.utf8);
+    f.ListIndex = -1;
+    f.OnKey(rt::KeyEvent{0, 0, c.typed});
+    EXPECT_EQ(f.ListIndex, c.index);
+  }
+  rt::SetOutsideUtf8(false);
 }
 
 // A bordered list of 20 items showing 5: the bar in column 8, its arrows on
