@@ -36,8 +36,8 @@
 namespace rt {
 namespace {
 
-constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+constexpr const char* kMouseOn = "\x1b[?1000;1002;1006h";
+constexpr const char* kMouseOff = "\x1b[?1006;1002;1000l";
 
 // --- State the signal handlers may touch: plain, fixed-size, set up before
 // the handlers can see it. ---
@@ -168,6 +168,34 @@ std::string Param(const std::string& cap, int a, int b = 0) {
 
 bool Flag(const char* name) { return tigetflag(name) > 0; }
 
+// The VT100 names of the single-line box glyphs.
+constexpr std::pair<char, char32_t> kBox[] = {
+    {'l', U'\u250C'}, {'k', U'\u2510'}, {'m', U'\u2514'}, {'j', U'\u2518'}, {'q', U'\u2500'}, {'x', U'\u2502'},
+    {'t', U'\u251C'}, {'u', U'\u2524'}, {'w', U'\u252C'}, {'v', U'\u2534'}, {'n', U'\u253C'},
+};
+
+char VT100Name(char32_t glyph) {
+  for (const auto& [vt100, g] : kBox)
+    if (g == glyph) return vt100;
+  return 0;
+}
+
+// The box glyphs the terminal draws from its line-drawing set, one byte each
+// where UTF-8 takes three. None where terminfo says the terminal ignores that
+// set in UTF-8 mode (U8, as the Linux console, screen and tmux declare), or
+// where NCURSES_NO_UTF8_ACS asks for the same.
+std::vector<std::pair<char32_t, char>> LineDrawing() {
+  std::vector<std::pair<char32_t, char>> out;
+  const std::string acsc = Cap("acsc");
+  if (acsc.empty() || Cap("smacs").empty() || Cap("rmacs").empty()) return out;
+  if (tigetnum("U8") > 0) return out;
+  if (const char* no = std::getenv("NCURSES_NO_UTF8_ACS"); no && *no && std::string(no) != "0") return out;
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2)
+    for (const auto& [vt100, glyph] : kBox)
+      if (acsc[i] == vt100 && acsc[i + 1] > ' ' && acsc[i + 1] < 127) out.emplace_back(glyph, acsc[i + 1]);
+  return out;
+}
+
 // What the terminal can do; where its strings are the ECMA-48 ones, as on
 // every terminal in use today, the writer may use their shorter relatives.
 TermCaps CapsFromTerminfo() {
@@ -204,6 +232,16 @@ TermCaps CapsFromTerminfo() {
   caps.Bold = bold;
   caps.Reverse = rev;
   caps.Clear = Cap("clear");
+  // REP where terminfo gives it in its ECMA-48 form.
+  caps.Rep = ecma && Param(Cap("rep"), 'x', 5) == "x\x1b[4b";
+  caps.Acs = LineDrawing();
+  if (!caps.Acs.empty()) {
+    caps.EnterAcs = Cap("smacs");
+    caps.ExitAcs = Cap("rmacs");
+    caps.AcsKeepsAscii = std::all_of(caps.Acs.begin(), caps.Acs.end(), [](const auto& a) {
+      return a.second == VT100Name(a.first);
+    });
+  }
   return caps;
 }
 
@@ -331,6 +369,9 @@ Terminal::Terminal() {
   // character set, cursor off. Out: the reverse; without an alternate screen
   // the shell goes on below the picture.
   enter_ = Cap("smcup") + Cap("sgr0") + Cap("civis");
+  // The frame writer takes the terminal to be in its standard character set.
+  if (const std::string& rmacs = writer_->Caps().ExitAcs; !rmacs.empty() && enter_.find(rmacs) == std::string::npos)
+    enter_ += rmacs;
   leave_ = Cap("sgr0") + Cap("cnorm");
   const std::string rmcup = Cap("rmcup");
   if (rmcup.empty()) {

@@ -33,6 +33,7 @@ TermWriter::TermWriter(TermCaps caps) : caps_(std::move(caps)) {}
 
 void TermWriter::Invalidate(bool cursorShown) {
   valid_ = false;
+  acs_ = 0;
   pen_ = Pen{};
   row_ = col_ = -1;
   cursorShown_ = cursorShown;
@@ -88,10 +89,12 @@ void TermWriter::SetPen(const Look& l, std::string& out) {
     params += std::to_string(n);
   };
   if (off || boldOff || pen_.Reverse < 0) {
-    if (caps_.Ecma48)
+    if (caps_.Ecma48) {
       add(0);
-    else
+    } else {
       out += caps_.Sgr0;
+      if (!caps_.Acs.empty()) acs_ = -1;  // many a terminfo sgr0 leaves the line-drawing set too
+    }
     pen_ = Pen{-1, -1, 0, 0};
   }
   if (!l.Blank() && l.Bold && pen_.Bold != 1) {
@@ -119,15 +122,67 @@ std::string TermWriter::FullMove(int row, int col) const {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
 }
 
+char TermWriter::AcsByte(char32_t glyph) const {
+  for (const auto& [g, b] : caps_.Acs)
+    if (g == glyph) return b;
+  return 0;
+}
+
+// Whether the glyph can be written as it is in the character set the
+// terminal is in now: a box glyph by its byte in the line-drawing set, any
+// glyph in UTF-8 in the standard set.
+bool TermWriter::Writable(char32_t glyph) const {
+  if (acs_ == 1) return AcsByte(glyph) != 0 || (caps_.AcsKeepsAscii && glyph >= U' ' && glyph < 0x5F);
+  return acs_ == 0;
+}
+
+void TermWriter::PutGlyph(char32_t glyph, std::string& out) {
+  if (acs_ == 1 && caps_.AcsKeepsAscii && glyph >= U' ' && glyph < 0x5F) {
+    out += static_cast<char>(glyph);
+    return;
+  }
+  if (const char b = AcsByte(glyph)) {
+    if (acs_ != 1) out += caps_.EnterAcs;
+    acs_ = 1;
+    out += b;
+    return;
+  }
+  if (acs_ != 0) out += caps_.ExitAcs;
+  acs_ = 0;
+  AppendUtf8(out, glyph);
+}
+
 // Writing the cells in between again, when the pen already fits them all.
 std::optional<std::string> TermWriter::Resend(int row, int fromCol, int col) const {
   std::string s;
   for (int c = fromCol; c < col; ++c) {
     const Look& l = shown_[static_cast<std::size_t>(row * shownCols_ + c)];
-    if (l.Glyph == 0 || !PenFits(l)) return std::nullopt;
-    AppendUtf8(s, l.Glyph);
+    if (l.Glyph == 0 || !PenFits(l) || !Writable(l.Glyph)) return std::nullopt;
+    if (acs_ == 1)
+      s += AcsByte(l.Glyph) != 0 ? AcsByte(l.Glyph) : static_cast<char>(l.Glyph);
+    else
+      AppendUtf8(s, l.Glyph);
   }
   return s;
+}
+
+// How many cells after column c want exactly the look of cell c, so that
+// REP can write them: never into the last two columns. libvterm (the
+// terminal of several editors) wraps the character after a repeat that ends
+// in the last-but-one column, and terminals differ on the last column's
+// pending wrap.
+int TermWriter::RepeatRun(const std::vector<Look>& want, int c, int cols) const {
+  if (!caps_.Rep) return 0;
+  const Look& w = want[static_cast<std::size_t>(c)];
+  int end = c + 1;
+  const int limit = std::min(cols, termCols_ - 2);
+  while (end < limit) {
+    const Look& n = want[static_cast<std::size_t>(end)];
+    if (n.Glyph != w.Glyph || n.Bg != w.Bg || n.Reverse != w.Reverse || (!w.Blank() && (n.Fg != w.Fg || n.Bold != w.Bold)))
+      break;
+    ++end;
+  }
+  return end - c - 1;
 }
 
 // The cheapest way right along one row from a known column: the cells in
@@ -267,13 +322,26 @@ std::string TermWriter::Frame(const Grid& grid, CursorState cursor, int termRows
       }
       MoveTo(r, c, out);
       SetPen(w, out);
-      AppendUtf8(out, w.Glyph);
-      shown[c] = w;
-      if (w.Blank()) {
-        shown[c].Fg = static_cast<std::int8_t>(pen_.Fg);
-        shown[c].Bold = pen_.Bold == 1;
+      const std::size_t before = out.size();
+      PutGlyph(w.Glyph, out);
+      const int glyphBytes = acs_ == 1 ? 1 : static_cast<int>(out.size() - before);
+      int copies = 1;
+      if (const int more = RepeatRun(want, c, cols); more > 0) {
+        const std::string rep = Csi(more, 'b');
+        if (static_cast<int>(rep.size()) < more * glyphBytes) {
+          out += rep;
+          copies += more;
+        }
       }
-      ++col_;
+      for (int i = c; i < c + copies; ++i) {
+        shown[i] = w;
+        if (w.Blank()) {
+          shown[i].Fg = static_cast<std::int8_t>(pen_.Fg);
+          shown[i].Bold = pen_.Bold == 1;
+        }
+      }
+      col_ += copies;
+      c += copies - 1;
       if (col_ >= termCols) {
         if (!caps_.Xenl) row_ = col_ = -1;  // it has wrapped to the next line
       }
@@ -287,6 +355,9 @@ std::string TermWriter::Frame(const Grid& grid, CursorState cursor, int termRows
     out += caps_.HideCursor;
   }
   cursorShown_ = show;
+  // Whatever the backend writes itself (a notice, the way out) is text.
+  if (acs_ != 0) out += caps_.ExitAcs;
+  acs_ = 0;
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "term/backend.h"
@@ -25,6 +26,16 @@ struct TermCaps {
   bool LastCell = true;  // the bottom-right cell can be written without scrolling
   int Tabs = 0;          // a tab goes to the next multiple of this column; 0: no tabs
   std::string ShowCursor = "\x1b[?25h", HideCursor = "\x1b[?25l";
+  // ECMA-48 REP (CSI n b): the character just written, n more times.
+  bool Rep = false;
+  // The line-drawing character set: each box glyph the terminal draws from it
+  // with one byte, and the strings into and out of that set. Empty where the
+  // terminal has none, or where terminfo says it ignores it in UTF-8 mode.
+  std::vector<std::pair<char32_t, char>> Acs;
+  std::string EnterAcs, ExitAcs;
+  // The line-drawing set is the VT100's own (its box glyphs are l k m j q x
+  // ...), which leaves the characters below 0x5F as they are.
+  bool AcsKeepsAscii = false;
   // Used when Ecma48 is false: terminfo's own strings.
   std::function<std::string(int row, int col)> Cup;
   std::array<std::string, 16> SetFg, SetBg;  // by terminal colour number
@@ -35,7 +46,8 @@ class TermWriter {
  public:
   explicit TermWriter(TermCaps caps);
   // Forget what the terminal shows, its pen and its cursor; the next frame is
-  // drawn whole. `cursorShown` is whether the cursor is visible now.
+  // drawn whole. `cursorShown` is whether the cursor is visible now; the
+  // terminal is in its standard character set (the backend's set-up says so).
   void Invalidate(bool cursorShown = false);
   // The bytes that make the terminal (termRows x termCols) show `grid` at its
   // top left, with the cursor as asked.
@@ -66,6 +78,10 @@ class TermWriter {
   std::optional<std::string> Resend(int row, int fromCol, int col) const;
   std::optional<std::string> Forward(int row, int fromCol, int col) const;
   std::string FullMove(int row, int col) const;
+  char AcsByte(char32_t glyph) const;
+  bool Writable(char32_t glyph) const;
+  void PutGlyph(char32_t glyph, std::string& out);
+  int RepeatRun(const std::vector<Look>& want, int c, int cols) const;
   void Redraw(const Grid& grid, int termRows, int termCols, std::string& out);
 
   TermCaps caps_;
@@ -76,6 +92,7 @@ class TermWriter {
   int termCols_ = ScreenCols;
   int row_ = -1, col_ = -1;  // the cursor; -1 unknown; col_ == termCols: held in the last column
   bool cursorShown_ = false;
+  int acs_ = 0;  // the terminal is in the line-drawing set: 1, not: 0, unknown: -1
 };
 
 }  // namespace rt

@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "support/emulator.h"
 #include "term/backend.h"
 #include "term/screen.h"
 #include "term/terminal.h"
@@ -177,11 +178,15 @@ TEST(TerminalBackend, WritesOnlyWhatChangedInFewBytes) {
   struct Case {
     const char* term;
     std::size_t firstBelow;
+    bool lineDrawing;  // box lines from the terminal's line-drawing set
+    int colours;
   };
   // Where erasing fills with the current background, most of the light grey
-  // needs no writing; elsewhere all 2000 cells are sent, the box lines as
-  // three bytes of UTF-8 each.
-  const Case table[] = {{"xterm-256color", 1500}, {"tmux-256color", 2800}, {"screen", 2800}};
+  // needs no writing, and xterm draws box lines with one byte each and
+  // repeats; elsewhere all 2000 cells are sent, the box lines as three bytes
+  // of UTF-8 each (terminfo says those terminals ignore the line-drawing set
+  // in UTF-8 mode).
+  const Case table[] = {{"xterm-256color", 900, true, 16}, {"tmux-256color", 2800, false, 16}, {"screen", 2800, false, 8}};
   for (const auto& c : table) {
     Pty pty(c.term, 25, 80, [&](const Child& child) {
       auto term = MakeTerminal();
@@ -210,8 +215,14 @@ TEST(TerminalBackend, WritesOnlyWhatChangedInFewBytes) {
                 c.term, setup.size(), first.size(), same.size(), step.size(), changed);
     EXPECT_EQ(same, "") << c.term;
     EXPECT_LT(first.size(), c.firstBelow) << c.term;
-    EXPECT_EQ(Count(first, "\u2500"), 140u) << c.term;
-    EXPECT_EQ(Count(first, "\u2502"), 40u) << c.term;
+    EXPECT_EQ(Count(first, "\u2500"), c.lineDrawing ? 0u : 140u) << c.term;
+    EXPECT_EQ(Count(first, "\u2502"), c.lineDrawing ? 0u : 40u) << c.term;
+    // Whatever the bytes, the terminal shows the frames exactly.
+    vtest::Emulator shown;
+    shown.Feed(setup + first);
+    EXPECT_EQ(vtest::Difference(shown, march, c.colours), "") << c.term;
+    shown.Feed(step);
+    EXPECT_EQ(vtest::Difference(shown, april, c.colours), "") << c.term;
     // Each changed cell sent with a cursor move and a colour of its own would
     // take over 8 bytes; runs, short moves and colours sent only on a change
     // keep it under 3.
@@ -273,8 +284,8 @@ TEST(TerminalBackend, PointerFromTheTerminalDescription) {
     EXPECT_EQ(pty.Until(out), c.pointer ? 'y' : 'n') << c.term;
     pty.Go();
     EXPECT_EQ(pty.Finish(out), 0) << c.term;
-    EXPECT_EQ(Count(out, "\x1b[?1006h"), c.pointer ? 1u : 0u) << c.term;
-    EXPECT_EQ(Count(out, "\x1b[?1006l"), c.pointer ? 1u : 0u) << c.term;
+    EXPECT_EQ(Count(out, "\x1b[?1000;1002;1006h"), c.pointer ? 1u : 0u) << c.term;
+    EXPECT_EQ(Count(out, "\x1b[?1006;1002;1000l"), c.pointer ? 1u : 0u) << c.term;
   }
 }
 
@@ -327,7 +338,7 @@ TEST(TerminalBackend, TerminalRestoredAtExitAndAfterACrash) {
     // The mouse is off and the main screen is back, after the last frame.
     const std::size_t frame = out.rfind("\u25A0");
     ASSERT_NE(frame, std::string::npos) << c.name;
-    EXPECT_NE(out.find("\x1b[?1000l", frame), std::string::npos) << c.name;
+    EXPECT_NE(out.find("\x1b[?1006;1002;1000l", frame), std::string::npos) << c.name;
     EXPECT_NE(out.find("\x1b[?1049l", frame), std::string::npos) << c.name;
   }
 }

@@ -55,6 +55,22 @@ TermCaps CapsTabs() {
   return c;
 }
 
+TermCaps CapsRep() {
+  TermCaps c;
+  c.Rep = true;
+  return c;
+}
+
+// xterm's: the VT100 line-drawing set by ESC ( 0, and REP.
+TermCaps CapsLineDrawing() {
+  TermCaps c = CapsRep();
+  c.Acs = {{U'\u250C', 'l'}, {U'\u2500', 'q'}, {U'\u2510', 'k'}, {U'\u2502', 'x'}};
+  c.EnterAcs = "\x1b(0";
+  c.ExitAcs = "\x1b(B";
+  c.AcsKeepsAscii = true;
+  return c;
+}
+
 TermCaps CapsTerminfo() {
   TermCaps c;
   c.Ecma48 = false;
@@ -161,9 +177,33 @@ const StepCase kSteps[] = {
        Put(g, 9, 0, "C", LightGrey, Black);
      },
      "<cup 3 4><fg11><bg4>A<cup 3 6>B\r\n\n\n\n\n\n<fg7><bg0>C"},
+    // A run of one look is the first cell and a repeat, where that is shorter.
+    {"a repeated glyph", CapsRep,
+     [](Grid& g) {
+       for (int c = 1; c < 71; ++c) g.At(0, c).Ch = 196;
+       Put(g, 1, 0, "aaaaab");
+       Put(g, 2, 0, "aaaaaab");
+     },
+     "\x1b[1;2H\x1b[37m\u2500\x1b[69b\r\naaaaab\r\na\x1b[5bb"},
+    // Never into the last two columns.
+    {"a repeat stops short of the row's end", CapsRep,
+     [](Grid& g) { Put(g, 0, 70, std::string(10, 'z')); },
+     "\x1b[1;71H\x1b[37mz\x1b[7bzz"},
+    // Box glyphs by one byte each; letters below the set's own stay in it, the
+    // others leave it; the set is left before the frame ends.
+    {"the line-drawing set", CapsLineDrawing,
+     [](Grid& g) {
+       g.At(0, 0).Ch = 218;
+       for (int c = 1; c < 9; ++c) g.At(0, c).Ch = 196;
+       g.At(0, 9).Ch = 191;
+       Put(g, 1, 0, "\xB3" "12 AB\xB3" "cd\xB3");
+     },
+     "\x1b[H\x1b[37m\x1b(0lq\x1b[7bk\r\nx12 ABx\x1b(Bcd\x1b(0x\x1b(B"},
 };
 
 class Step : public ::testing::TestWithParam<StepCase> {};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(Step, SendsExactlyTheChange) {
   const StepCase& c = GetParam();
