@@ -58,7 +58,9 @@ deb)
   expect Recommends libcups2 "$(field Recommends)"
   expect "Description's first line" "desk calendar for the 80 x 25 terminal" "$(field Description | head -1)"
   depends=$(field Depends)
-  for lib in libc6 libncursesw6 libtinfo6; do
+  # Of ncurses only terminfo is linked (statically in a release build).
+  [[ "$depends" != *libncursesw* ]] || fail "Depends names the curses library, of which only terminfo is used: $depends"
+  for lib in libc6; do
     [[ ", $depends," == *", $lib "* ]] || fail "Depends lacks $lib: $depends"
   done
   [[ "$depends" != *libcups* ]] || fail "Depends names the spooler's library, which is loaded only to print: $depends"
