@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 
 constexpr int ButtonCol = 75, QuitRow = 22, ShellRow = 16;
 const std::string kOld = vtest::CalDat({vtest::Record(2015, 2, 3, '*', "Old")});
-const std::string kBoth = vtest::CalDat({vtest::Record(2015, 2, 3, '*', "Old"), vtest::Record(2015, 2, 12, '*', "Kept")});
+const std::string kBoth =
+    vtest::CalDat({vtest::Record(2015, 2, 3, '*', "Old"), vtest::Record(2015, 2, 12, '*', "Kept")});
 
 // The user stores a note for 12 February as on the Notepad.
 void StoreNote(vtest::Calendar& c) {
@@ -125,7 +126,8 @@ TEST_P(CannotReplace, StartWarnsAndTheLastQuitWritesARescueFile) {
         for (const auto& e : fs::directory_iterator(place, ec)) {
           const std::string name = e.path().filename();
           if (name.rfind("CAL.DAT.rescue-", 0) != 0) continue;
-          said += e.path().string() + (vtest::ReadFile(e.path()) == kBoth ? " holds both notes\n" : " holds other bytes\n");
+          said += e.path().string() +
+                  (vtest::ReadFile(e.path()) == kBoth ? " holds both notes\n" : " holds other bytes\n");
         }
       }
       said = Replaced(Replaced(said, c.dir.str(), "<program>"), mine.str(), "<mine>");

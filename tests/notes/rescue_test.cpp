@@ -167,7 +167,8 @@ TEST_F(Rescue, LeftoverFilesInEveryPlace) {
   fs::create_directories(root_ / "data" / "vesta");
   const std::vector<std::string> leftovers = {
       "notes/CAL.DAT.rescue-20250102-030405", "notes/CAL.DAT.unstored-20250102-030405.txt",
-      "notes/CAL.DAT.unstored-x.txt", "data/vesta/CAL.DAT.rescue-20240101-000000", "home/CAL.DAT.rescue-20230101-235959"};
+      "notes/CAL.DAT.unstored-x.txt", "data/vesta/CAL.DAT.rescue-20240101-000000",
+      "home/CAL.DAT.rescue-20230101-235959"};
   const std::vector<std::string> others = {
       "notes/CAL.DAT", "notes/.CAL.DAT.lock", "notes/.CAL.DAT.save-abc123", "notes/CAL.DAT.rescue-2025",
       "notes/CAL.DAT.rescue-20250102-0304051", "notes/CAL.DAT.rescue-2025010a-030405", "notes/CAL.DAT.unstored-1.doc",

@@ -169,7 +169,9 @@ TEST_P(StepFails, ReportsAndKeepsTheOldFile) {
   ASSERT_NE(at, r.steps.end());
   std::vector<std::string> after(at + 1, r.steps.end());
   after.erase(std::remove_if(after.begin(), after.end(),
-                             [](const std::string& s) { return s == "close temp" || s == "unlink temp" || s == "close dir"; }),
+                             [](const std::string& s) {
+                               return s == "close temp" || s == "unlink temp" || s == "close dir";
+                             }),
               after.end());
   EXPECT_EQ(after, std::vector<std::string>{});
 }

@@ -151,19 +151,23 @@ TEST_F(SystemShell, WithoutAUsableShellRunsBinSh) {
 volatile sig_atomic_t gotTerm = 0;
 void CountTerm(int) { gotTerm = gotTerm + 1; }
 
-// The program's own handler for the end request, as the terminal's: it sets a
-// flag for the loop and lets the interrupted call go on.
+// The program's own handler for the end requests (SIGTERM, SIGHUP), as the
+// terminal's: it counts them for the loop and lets the interrupted call go on.
 struct TermHandler {
-  struct sigaction old = {};
+  struct sigaction oldTerm = {}, oldHup = {};
   TermHandler() {
     struct sigaction count = {};
     count.sa_handler = CountTerm;
     sigemptyset(&count.sa_mask);
     count.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &count, &old);
+    sigaction(SIGTERM, &count, &oldTerm);
+    sigaction(SIGHUP, &count, &oldHup);
     gotTerm = 0;
   }
-  ~TermHandler() { sigaction(SIGTERM, &old, nullptr); }
+  ~TermHandler() {
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGHUP, &oldHup, nullptr);
+  }
 };
 
 // An interactive interpreter ignores SIGTERM, and a shutdown kills what is

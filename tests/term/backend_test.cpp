@@ -440,7 +440,8 @@ TEST(TerminalBackend, UnusableTerminalTypesAreRefusedWithTheReason) {
     const char* message;
   };
   const Case table[] = {
-      {"dumb", "this terminal (TERM=dumb) cannot move the cursor; VESTA needs one that can, such as TERM=xterm-256color"},
+      {"dumb",
+       "this terminal (TERM=dumb) cannot move the cursor; VESTA needs one that can, such as TERM=xterm-256color"},
       {"no-such-terminal", "this terminal type is not known to terminfo"},
       {"xterm-256color", ""},
   };
