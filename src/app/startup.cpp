@@ -10,7 +10,9 @@
 #include "core/holidays.h"
 #include "month/month.h"
 #include "notes/notes.h"
+#include "notes/save.h"
 #include "notes/table.h"
+#include "program/rescue.h"
 #include "sys/errors.h"
 
 std::string ProgramPath() {
@@ -85,16 +87,22 @@ void Startup(Vesta& v, const std::string& programDir) {
   // Two programs on one CAL.DAT would overwrite each other's notes at Quit.
   // The lock is a hidden file of its own: saving renames a new CAL.DAT into
   // place, which would drop a lock held on the old one.
-  if (v.NotesLock.Acquire(v.ProgramDir + "/.CAL.DAT.lock") == FileLock::Result::InUse) {
+  const FileLock::Result lock = v.NotesLock.AcquireForNotes(notes::NotesPath(v));
+  if (lock == FileLock::Result::InUse) {
     v.app.MsgBox("CAL.DAT is in use by another VESTA.");
     v.app.End();
     return;
   }
+  // What killed saves left behind; no save of ours can be under way now.
+  if (lock == FileLock::Result::Held) notes::RemoveStaleTemporaries(notes::NotesPath(v));
   // The terminal went away, or the process was asked to end: keep the notes.
   v.app.EndHook = [&v] {
-    notes::Save(v);
+    SaveBeforeEnding(v);
     v.app.End();
   };
+  // Asked to end while the shell runs: the notes are kept at once, and the
+  // program ends when the shell returns.
+  v.app.shell.EndRequested = [&v] { v.app.EndHook(); };
 
   // From here on a failing statement is skipped and start-up goes on.
   rt::ErrorTrap trap;
@@ -123,4 +131,5 @@ void Startup(Vesta& v, const std::string& programDir) {
   if (!loaded.Ok)
     v.app.MsgBox(rt::ErrorText(loaded.Error) +
                  ".  CAL.DAT could not be read, so VESTA will not replace it when you quit.");
+  TellAboutRescues(v, loaded.Ok);
 }

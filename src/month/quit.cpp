@@ -1,9 +1,11 @@
 // Quit: CAL.DAT is written from the note table and the program ends. A save
 // that fails is reported and the program keeps running, with the notes still
 // in memory, so that the user can put things right and quit again; a second
-// failure in a row ends it (the previous file stays as it was).
+// failure in a row writes the notes to a rescue file and ends it (the
+// previous file stays as it was).
 #include "month/month.h"
 #include "notes/notes.h"
+#include "program/rescue.h"
 #include "sys/errors.h"
 
 void SaveAndEnd(Vesta& v) {
@@ -12,7 +14,7 @@ void SaveAndEnd(Vesta& v) {
     v.app.End();
     return;
   }
-  v.app.MsgBox(rt::ErrorText(saved.Error));
   v.FailedSaves += 1;
-  if (v.FailedSaves >= 2) v.app.End();
+  if (v.FailedSaves >= 2) return RescueAndEnd(v, saved.Error);
+  v.app.MsgBox(rt::ErrorText(saved.Error));
 }

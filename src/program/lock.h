@@ -14,8 +14,17 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // Takes the lock on `path` (creating the file if need be) without waiting.
-  // Unavailable: the file could not be opened or locked for another reason.
+  // Takes the lock of the notes file `notesFile` without waiting. It is the
+  // lock of the file really written, wherever the path to it comes from:
+  // ".NAME.lock" beside the file that the path's symbolic links lead to
+  // (NAME that file's name: its inode changes at every save). Where that
+  // directory cannot be written, or that lock file is a symbolic link, it is
+  // "vesta-DEV-INODE-NAME.lock" in $XDG_RUNTIME_DIR, else /tmp, DEV and
+  // INODE those of the directory.
+  Result AcquireForNotes(const std::string& notesFile);
+  // Takes the lock on `path` (creating the file if need be, never through a
+  // symbolic link) without waiting. Unavailable: the file could not be
+  // opened or locked for another reason.
   Result Acquire(const std::string& path);
   void Release();
 

@@ -11,6 +11,12 @@ class Shell {
   virtual ~Shell() = default;
   // Runs the interpreter with an empty command and waits for it to end.
   virtual void Run() = 0;
+  // Called while the interpreter runs when the process is asked to end
+  // (SIGTERM, SIGHUP), once: the program keeps its work there, for an
+  // interactive interpreter ignores the request and a shutdown soon kills
+  // what is left. Run then goes on waiting, or returns at once when the
+  // terminal has gone. Without it, the request waits until Run returns.
+  std::function<void()> EndRequested;
 };
 
 // SHELL, else /bin/sh.

@@ -3,6 +3,13 @@
 // it, written at once; curses' own screen handling is not used, so nothing else
 // writes. Input: raw bytes from the terminal go through the pure decoder
 // (input.h).
+//
+// Output goes through a descriptor of our own, opened on the terminal apart
+// from the standard ones and non-blocking (the standard ones stay as the
+// shell handed them over, for the shell's sake). A terminal that stops taking
+// output never holds up the loop: a frame that cannot go within a time limit
+// is dropped, and the screen is drawn whole once the terminal takes output
+// again.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -46,7 +53,8 @@ volatile sig_atomic_t gWinch = 0;
 volatile sig_atomic_t gCont = 0;
 volatile sig_atomic_t gEnd = 0;
 int gWakeFd[2] = {-1, -1};           // self-pipe: handlers write, the loop polls
-int gTtyFd = -1;
+int gTtyFd = -1;                     // the terminal's modes are set here
+int gOutFd = -1;                     // and everything is written here
 struct termios gSaved;               // the terminal's modes before we came
 char gReset[512];                    // what puts the terminal back
 std::size_t gResetLen = 0;
@@ -78,7 +86,7 @@ void Wake() {
 void EmergencyRestore() {
   if (!gActive) return;
   gActive = 0;
-  WriteAll(gTtyFd, gReset, gResetLen);
+  WriteAll(gOutFd, gReset, gResetLen);
   tcsetattr(gTtyFd, TCSANOW, &gSaved);
 }
 
@@ -247,7 +255,7 @@ TermCaps CapsFromTerminfo() {
 
 class Terminal : public Backend {
  public:
-  Terminal();
+  explicit Terminal(Millis frameLimit);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -268,6 +276,13 @@ class Terminal : public Backend {
   void Take();                 // into our modes, now or after the terminal was given away
   void Give();                 // the reverse
   void Mouse(bool on);
+  // Writes to the terminal, waiting at most frameLimit_ for room; false when
+  // not all could go. A frame cut short is drawn again whole; the rest of
+  // other bytes is owed and goes first when the terminal takes output again.
+  bool Send(std::string_view bytes, bool frame);
+  std::size_t SendWithin(std::string_view bytes);
+  void TryCatchUp();  // when the terminal has room again
+  void CatchUp();
 
   std::vector<std::function<void()>> undo_;  // setup steps, each with its inverse
   TERMINAL* terminfo_ = nullptr;
@@ -286,13 +301,28 @@ class Terminal : public Backend {
   bool presented_ = false;
   InputDecoder decoder_;
   std::deque<Event> queue_;
+  Millis frameLimit_;
+  bool stalled_ = false;   // output stopped; nothing more is tried until the terminal has room
+  bool cutFrame_ = false;  // a frame was cut short, perhaps inside an escape sequence
+  std::string owed_;       // bytes other than frames that have not gone yet
 };
 
-Terminal::Terminal() {
+Terminal::Terminal(Millis frameLimit) : frameLimit_(frameLimit) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     throw std::runtime_error("standard input and output must be a terminal");
   gTtyFd = STDIN_FILENO;
   if (tcgetattr(gTtyFd, &gSaved) != 0) throw std::runtime_error("cannot read the terminal's modes");
+  // Opened afresh, it has a file status of its own: being non-blocking here
+  // leaves standard output, which the shell and the programs it runs share,
+  // blocking.
+  const char* outName = ttyname(STDOUT_FILENO);
+  gOutFd = outName != nullptr ? open(outName, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+  if (gOutFd < 0) gOutFd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (gOutFd < 0) throw std::runtime_error("cannot open the terminal for writing");
+  undo_.push_back([] {
+    close(gOutFd);
+    gOutFd = -1;
+  });
 
   // Box lines and PC symbols go out as UTF-8, whatever the user's locale;
   // only the character type matters (and loads far fewer locale files).
@@ -341,10 +371,14 @@ Terminal::Terminal() {
   // LINES and COLUMNS in the environment go stale when the window changes.
   use_env(FALSE);
   int err = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK || (cup_ = Cap("cup")).empty()) {
+  const bool known = setupterm(nullptr, STDOUT_FILENO, &err) == OK;
+  if (!known || (cup_ = Cap("cup")).empty()) {
     if (cur_term != nullptr) del_curterm(cur_term);
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
-    throw std::runtime_error("this terminal type is not known to terminfo");
+    if (!known) throw std::runtime_error("this terminal type is not known to terminfo");
+    const char* type = std::getenv("TERM");
+    throw std::runtime_error("this terminal (TERM=" + std::string(type != nullptr ? type : "") +
+                             ") cannot move the cursor; VESTA needs one that can, such as TERM=xterm-256color");
   }
   terminfo_ = cur_term;
   undo_.push_back([this] {
@@ -403,8 +437,68 @@ Terminal::~Terminal() {
 
 void Terminal::Mouse(bool on) {
   if (on == mouseOn_) return;
-  WriteAll(STDOUT_FILENO, on ? kMouseOn : kMouseOff, std::strlen(on ? kMouseOn : kMouseOff));
+  Send(on ? kMouseOn : kMouseOff, false);
   mouseOn_ = on;
+}
+
+std::size_t Terminal::SendWithin(std::string_view bytes) {
+  const Millis until = MonotonicMs() + frameLimit_;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t w = write(gOutFd, bytes.data() + done, bytes.size() - done);
+    if (w > 0) {
+      done += static_cast<std::size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno != EAGAIN) return done;  // the terminal has gone
+    // No room. An end request goes first: the loop saves before it draws.
+    if (gEnd) return done;
+    const Millis left = until - MonotonicMs();
+    if (left <= 0) return done;
+    pollfd fds[2] = {{gOutFd, POLLOUT, 0}, {gWakeFd[0], POLLIN, 0}};
+    if (poll(fds, 2, static_cast<int>(left)) > 0 && (fds[1].revents & POLLIN)) {
+      // The signal's flag stays set for the loop, which reads flags before it waits.
+      char sink[64];
+      while (read(gWakeFd[0], sink, sizeof sink) > 0) {
+      }
+    }
+  }
+  return done;
+}
+
+bool Terminal::Send(std::string_view bytes, bool frame) {
+  if (stalled_) {
+    if (!frame) owed_ += bytes;
+    return false;
+  }
+  const std::size_t sent = SendWithin(bytes);
+  if (sent == bytes.size()) return true;
+  stalled_ = true;
+  if (frame)
+    cutFrame_ = cutFrame_ || sent > 0;
+  else
+    owed_.assign(bytes.substr(sent));
+  writer_->Invalidate(false);
+  return false;
+}
+
+void Terminal::TryCatchUp() {
+  pollfd fd = {gOutFd, POLLOUT, 0};
+  if (stalled_ && poll(&fd, 1, 0) > 0 && (fd.revents & POLLOUT)) CatchUp();
+}
+
+void Terminal::CatchUp() {
+  stalled_ = false;
+  std::string first;
+  // CAN ends any escape sequence the cut frame left open; what the cursor
+  // shows is not known either.
+  if (cutFrame_) first = "\x18" + writer_->Caps().HideCursor;
+  cutFrame_ = false;
+  first += owed_;
+  owed_.clear();
+  if (!Send(first, false)) return;
+  if (!given_ && (presented_ || rows_ < ScreenRows || cols_ < ScreenCols)) Redraw();
 }
 
 void Terminal::FollowSize() {
@@ -427,10 +521,12 @@ void Terminal::Present(const Grid& grid, CursorState cursor) {
   want_ = grid;
   cursor_ = cursor;
   presented_ = true;
-  if (!given_) Draw();
+  TryCatchUp();
+  if (!given_ && !stalled_) Draw();
 }
 
 void Terminal::Draw() {
+  if (stalled_) return;  // drawn whole when the terminal takes output again
   // A stop in the middle of a frame would leave it half written.
   sigset_t block, old;
   sigemptyset(&block);
@@ -447,7 +543,7 @@ void Terminal::Draw() {
     noticeShown_ = false;
     out = writer_->Frame(want_, cursor_, rows_, cols_);
   }
-  WriteAll(STDOUT_FILENO, out.data(), out.size());
+  Send(out, true);
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -493,8 +589,9 @@ std::string Terminal::Notice() const {
 }
 
 void Terminal::Give() {
+  TryCatchUp();
   Mouse(false);
-  WriteAll(STDOUT_FILENO, leave_.data(), leave_.size());
+  Send(leave_, false);
   tcsetattr(gTtyFd, TCSANOW, &gSaved);
   gActive = 0;
   given_ = true;
@@ -502,7 +599,7 @@ void Terminal::Give() {
 
 void Terminal::Take() {
   tcsetattr(gTtyFd, TCSANOW, &ours_);
-  WriteAll(STDOUT_FILENO, enter_.data(), enter_.size());
+  Send(enter_, false);
   writer_->Invalidate(false);
   given_ = false;
   gActive = 1;
@@ -572,12 +669,18 @@ Event Terminal::NextEvent(std::optional<Millis> deadline) {
     if (auto d = decoder_.Deadline()) wake = wake ? std::min(*wake, *d) : *d;
     if (decoded.empty()) {
       const int timeout = wake ? static_cast<int>(std::clamp<Millis>(*wake - now, 0, 1 << 30)) : -1;
-      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gWakeFd[0], POLLIN, 0}};
-      const int n = poll(fds, 2, timeout);
+      // A stalled terminal is watched for room to draw again.
+      pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {gWakeFd[0], POLLIN, 0}, {gOutFd, POLLOUT, 0}};
+      const int n = poll(fds, stalled_ ? 3 : 2, timeout);
       if (n < 0 && errno != EINTR) {
         gEnd = 1;
         continue;
       }
+      if (n > 0 && stalled_ && (fds[2].revents & (POLLERR | POLLHUP | POLLNVAL))) {
+        gEnd = 1;  // the terminal went away
+        continue;
+      }
+      if (n > 0 && stalled_ && (fds[2].revents & POLLOUT)) CatchUp();
       if (n > 0 && (fds[1].revents & POLLIN)) {
         char sink[64];
         while (read(gWakeFd[0], sink, sizeof sink) > 0) {
@@ -616,6 +719,6 @@ Event Terminal::NextEvent(std::optional<Millis> deadline) {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeTerminal() { return std::make_unique<Terminal>(); }
+std::unique_ptr<Backend> MakeTerminal(Millis frameLimit) { return std::make_unique<Terminal>(frameLimit); }
 
 }  // namespace rt

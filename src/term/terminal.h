@@ -10,7 +10,9 @@
 
 namespace rt {
 
-// Takes over the terminal; throws std::runtime_error when stdin/stdout is not one.
-std::unique_ptr<Backend> MakeTerminal();
+// Takes over the terminal; throws std::runtime_error when stdin/stdout is not
+// one or cannot move the cursor. A frame that the terminal does not take
+// within frameLimit milliseconds is dropped and drawn again later.
+std::unique_ptr<Backend> MakeTerminal(Millis frameLimit = 500);
 
 }  // namespace rt

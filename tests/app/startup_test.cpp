@@ -1,6 +1,10 @@
 // Start-up: the program's directory, the order of the start, the day cells,
-// a system date outside the calendar and the lock on CAL.DAT.
+// a system date outside the calendar, the lock on CAL.DAT and the temporary
+// files of killed saves.
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -195,6 +199,135 @@ TEST(Lock, NotInheritedByPrograms) {
     ++found;
   }
   EXPECT_EQ(found, 1);
+}
+
+// A second start on the file really written is refused, whatever path leads
+// to it: the lock lives beside the file itself, named from its name.
+TEST(Lock, HeldOnTheFileTheLinksLeadTo) {
+  vtest::TempDir shared;
+  const std::filesystem::path file = shared.path / "notes.dat";
+  vtest::WriteFile(file, vtest::CalDat({vtest::Record(2015, 2, 12, '*', "Ours")}));
+  struct Way {
+    const char* name;
+    std::function<void(vtest::Calendar&)> aim;
+  };
+  const Way ways[] = {
+      {"a link in each program directory",
+       [&](vtest::Calendar& c) { std::filesystem::create_symlink(file, c.CalDatPath()); }},
+      {"a relative link", [&](vtest::Calendar& c) {
+         std::filesystem::create_symlink(std::filesystem::relative(file, std::filesystem::path(c.dir)), c.CalDatPath());
+       }},
+      {"the file named outright", [&](vtest::Calendar& c) { c.v.NotesFile = file.string(); }},
+  };
+  for (const Way& second : ways) {
+    vtest::Calendar first;
+    std::filesystem::create_symlink(file, first.CalDatPath());
+    first.Start({2015, 2, 10}, true);
+    ASSERT_FALSE(first.app.Ended()) << second.name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(shared.path / ".notes.dat.lock")) << second.name;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(first.dir) / ".CAL.DAT.lock")) << second.name;
+
+    vtest::Calendar other;
+    second.aim(other);
+    other.Start({2015, 2, 10}, true);
+    EXPECT_TRUE(other.app.Ended()) << second.name;
+    EXPECT_EQ(other.app.MessageLog, std::vector<std::string>{"CAL.DAT is in use by another VESTA."}) << second.name;
+  }
+}
+
+// A lock file that is a symbolic link is never followed: what it names is
+// not created or touched, and the lock goes to the runtime directory.
+TEST(Lock, LinkedLockFileIsNotFollowed) {
+  vtest::TempDir runtime;
+  setenv("XDG_RUNTIME_DIR", runtime.str().c_str(), 1);
+  vtest::Calendar first;
+  const std::filesystem::path victim = std::filesystem::path(first.dir) / "victim";
+  std::filesystem::create_symlink(victim, std::filesystem::path(first.dir) / ".CAL.DAT.lock");
+  first.Start({2015, 2, 10}, true);
+  EXPECT_FALSE(first.app.Ended());
+  EXPECT_EQ(first.app.MessageLog, std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists(victim));
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::path(first.dir) / ".CAL.DAT.lock"));
+
+  struct stat dir {};
+  ASSERT_EQ(::stat(std::filesystem::path(first.dir).c_str(), &dir), 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(runtime.path / ("vesta-" + std::to_string(dir.st_dev) + "-" +
+                                                             std::to_string(dir.st_ino) + "-CAL.DAT.lock")));
+  // And it still keeps a second VESTA out.
+  rt::Headless screen;
+  rt::RecordingPrinter printer;
+  rt::RecordingShell shell;
+  rt::App app(screen, printer, shell);
+  auto secondp = MakeVesta(app);
+  Vesta& second = *secondp;
+  second.clock = core::FixedClock({2015, 2, 10});
+  Startup(second, first.dir);
+  EXPECT_TRUE(app.Ended());
+  EXPECT_EQ(app.MessageLog, std::vector<std::string>{"CAL.DAT is in use by another VESTA."});
+  unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Where the file's directory cannot be written, the lock is in
+// $XDG_RUNTIME_DIR, else /tmp, named from that directory's device and inode
+// and the file's name; a second lock on the same file is refused there too.
+TEST(Lock, UnwritableDirectoryLocksInTheRuntimeDirectory) {
+  vtest::TempDir top;
+  const std::filesystem::path data = top.path / "data", runtime = top.path / "run";
+  std::filesystem::create_directory(data);
+  std::filesystem::create_directory(runtime);
+  vtest::WriteFile(data / "CAL.DAT", "");
+  std::filesystem::permissions(top.path, std::filesystem::perms(0755));
+  std::filesystem::permissions(data, std::filesystem::perms(0555));
+  std::filesystem::permissions(runtime, std::filesystem::perms(0777));
+  struct stat dir {};
+  ASSERT_EQ(::stat(data.c_str(), &dir), 0);
+  const std::string name = "vesta-" + std::to_string(dir.st_dev) + "-" + std::to_string(dir.st_ino) + "-CAL.DAT.lock";
+  for (const bool runtimeSet : {true, false}) {
+    const std::filesystem::path place = runtimeSet ? runtime : std::filesystem::path("/tmp");
+    if (runtimeSet) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        ::_exit(255);
+      FileLock a, b;
+      if (a.AcquireForNotes((data / "CAL.DAT").string()) != FileLock::Result::Held) ::_exit(1);
+      if (!std::filesystem::is_regular_file(place / name)) ::_exit(2);
+      if (b.AcquireForNotes((data / "CAL.DAT").string()) != FileLock::Result::InUse) ::_exit(3);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << place << " " << status;
+    std::filesystem::remove(place / name);
+  }
+  std::filesystem::permissions(data, std::filesystem::perms(0755));
+  unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Start-up, holding the lock, removes the temporary files that killed saves
+// left; a start refused by the lock leaves those of the running VESTA alone.
+TEST(Startup, RemovesTheTemporaryFilesOfKilledSaves) {
+  vtest::Calendar first;
+  const std::filesystem::path partial = std::filesystem::path(first.dir) / ".CAL.DAT.save-Ab12Cd";
+  vtest::WriteFile(partial, "33000*half a sa");
+  vtest::WriteFile(std::filesystem::path(first.dir) / ".CAL.DAT.save-Ab12C", "not ours");
+  first.Start({2015, 2, 10}, true, {vtest::Record(2015, 2, 12, '*', "Lunch")});
+  EXPECT_FALSE(std::filesystem::exists(partial));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(first.dir) / ".CAL.DAT.save-Ab12C"));
+  EXPECT_EQ(first.v.NoteCount, 1);
+
+  vtest::WriteFile(partial, "33000*a save under way");
+  rt::Headless screen;
+  rt::RecordingPrinter printer;
+  rt::RecordingShell shell;
+  rt::App app(screen, printer, shell);
+  auto secondp = MakeVesta(app);
+  Vesta& second = *secondp;
+  second.clock = core::FixedClock({2015, 2, 10});
+  Startup(second, first.dir);
+  EXPECT_TRUE(app.Ended());
+  EXPECT_EQ(vtest::ReadFile(partial), "33000*a save under way");
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
-// The system shell: which interpreter runs, with what, and how it starts.
+// The system shell: which interpreter runs, with what, and how it starts;
+// an end request while it runs, and a terminal that goes away meanwhile.
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -141,6 +145,117 @@ TEST_F(SystemShell, WithoutAUsableShellRunsBinSh) {
     dup2(savedIn, STDIN_FILENO);
     close(savedIn);
     EXPECT_EQ(Read("out"), "ran\n") << (setting ? setting : "(unset)");
+  }
+}
+
+volatile sig_atomic_t gotTerm = 0;
+void CountTerm(int) { gotTerm = gotTerm + 1; }
+
+// The program's own handler for the end requests (SIGTERM, SIGHUP), as the
+// terminal's: it counts them for the loop and lets the interrupted call go on.
+struct TermHandler {
+  struct sigaction oldTerm = {}, oldHup = {};
+  TermHandler() {
+    struct sigaction count = {};
+    count.sa_handler = CountTerm;
+    sigemptyset(&count.sa_mask);
+    count.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &count, &oldTerm);
+    sigaction(SIGHUP, &count, &oldHup);
+    gotTerm = 0;
+  }
+  ~TermHandler() {
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGHUP, &oldHup, nullptr);
+  }
+};
+
+// An interactive interpreter ignores SIGTERM, and a shutdown kills what is
+// still running soon after: the work is kept while the interpreter runs, once,
+// and the interpreter is then awaited as ever.
+TEST_F(SystemShell, EndRequestIsAnsweredWhileTheInterpreterRuns) {
+  TermHandler handler;
+  setenv("SHELL",
+         Script("trap '' TERM HUP; kill -TERM $PPID; kill -HUP $PPID; kill -TERM $PPID; i=0\n"
+                "while [ ! -e " + dir_ + "/kept ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i + 1)); done\n"
+                "[ -e " + dir_ + "/kept ] && echo kept while running > " + dir_ + "/out")
+             .c_str(),
+         1);
+  auto shell = MakeSystemShell();
+  int calls = 0;
+  shell->EndRequested = [&] {
+    ++calls;
+    std::ofstream(dir_ + "/kept") << "x";
+  };
+  shell->Run();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(Read("out"), "kept while running\n");
+  EXPECT_EQ(gotTerm, 0);  // answered here, not handed on
+}
+
+// Nobody to answer it: the request reaches the program's handler when the
+// interpreter is done.
+TEST_F(SystemShell, UnansweredEndRequestReachesTheProgramAfterwards) {
+  TermHandler handler;
+  setenv("SHELL", Script("kill -TERM $PPID; echo done > " + dir_ + "/out").c_str(), 1);
+  MakeSystemShell()->Run();
+  EXPECT_EQ(Read("out"), "done\n");
+  EXPECT_EQ(gotTerm, 1);
+}
+
+// The terminal goes away under an interpreter that ignores the hang-up: the
+// work is kept and Run returns without waiting for it, whether the hang-up
+// signal comes too or only the terminal shows it.
+TEST_F(SystemShell, TerminalGoneEndsTheWaitAtOnce) {
+  for (const bool hangupIgnored : {false, true}) {
+    std::remove((dir_ + "/release").c_str());
+    setenv("SHELL",
+           Script("trap '' HUP TERM; echo started; i=0\n"
+                  "while [ ! -e " + dir_ + "/release ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i + 1)); done")
+               .c_str(),
+           1);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(report[0]);
+      // The program's own handler for what comes after Run, or none at all.
+      struct sigaction onHup = {};
+      onHup.sa_handler = hangupIgnored ? SIG_IGN : CountTerm;
+      sigemptyset(&onHup.sa_mask);
+      sigaction(SIGHUP, &onHup, nullptr);
+      auto shell = MakeSystemShell();
+      shell->EndRequested = [&] {
+        if (write(report[1], "k", 1) != 1) _exit(90);
+      };
+      shell->Run();
+      if (write(report[1], "r", 1) != 1) _exit(91);
+      _exit(0);
+    }
+    close(report[1]);
+    // Once the interpreter runs, its terminal goes.
+    std::string seen;
+    char buf[256];
+    for (pollfd fd = {master, POLLIN, 0}; seen.find("started") == std::string::npos && poll(&fd, 1, 10000) > 0;) {
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      seen.append(buf, static_cast<std::size_t>(n));
+    }
+    EXPECT_NE(seen.find("started"), std::string::npos);
+    close(master);
+    std::string told;
+    for (pollfd fd = {report[0], POLLIN, 0}; told.size() < 2 && poll(&fd, 1, 10000) > 0;) {
+      const ssize_t n = read(report[0], buf, sizeof buf);
+      if (n <= 0) break;
+      told.append(buf, static_cast<std::size_t>(n));
+    }
+    close(report[0]);
+    EXPECT_EQ(told, "kr") << (hangupIgnored ? "hang-up ignored" : "hang-up signal");
+    std::ofstream(dir_ + "/release") << "x";
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
   }
 }
 

@@ -1,7 +1,9 @@
 // The terminal backend on a pseudo-terminal: what it writes (glyphs, only the
 // changed cells, how many bytes), the modes it leaves behind (at exit and after
-// a crash), signals, resize and key input. The backend runs in a child process
+// a crash), signals, resize and key input, a terminal that stops taking
+// output, and terminals it cannot use. The backend runs in a child process
 // that owns the pseudo-terminal; the test reads the other end.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -87,6 +89,16 @@ class Pty {
       }
     }
   }
+  // The child's next tag, reading nothing from the terminal meanwhile (0 when
+  // none comes).
+  char WaitTag() {
+    pollfd fd = {tags_, POLLIN, 0};
+    char tag = 0;
+    if (poll(&fd, 1, 10000) <= 0 || read(tags_, &tag, 1) != 1) return 0;
+    return tag;
+  }
+  // All that the terminal holds now.
+  void ReadAll(std::string& out) { Drain(out); }
   void Go() {
     const char g = 'g';
     if (write(go_, &g, 1) != 1) std::abort();
@@ -356,6 +368,115 @@ TEST(TerminalBackend, HangupAndTerminateEndTheLoop) {
     EXPECT_EQ(pty.Until(out), 'e') << sig;
     pty.Go();
     EXPECT_EQ(pty.Finish(out), 0) << sig;
+  }
+}
+
+// The terminal stops taking output, as after its XOFF, and takes it again.
+void StopOutput() {
+  if (tcflow(STDOUT_FILENO, TCOOFF) != 0) _exit(93);
+}
+void RestartOutput() {
+  if (tcflow(STDOUT_FILENO, TCOON) != 0) _exit(94);
+}
+
+bool Blocking(int fd) { return (fcntl(fd, F_GETFL) & O_NONBLOCK) == 0; }
+
+// A terminal that takes no output never holds the loop: the frame is dropped,
+// later ones are not even tried, and once the terminal takes output again the
+// last frame is drawn whole. The standard descriptors, which the shell shares,
+// stay blocking.
+TEST(TerminalBackend, StalledOutputDropsFramesAndDrawsWholeLater) {
+  Grid at(ScreenRows, ScreenCols), last(ScreenRows, ScreenCols);
+  for (int r = 0; r < ScreenRows; ++r)
+    for (int c = 0; c < ScreenCols; ++c) {
+      at.At(r, c).Ch = (r + c) % 2 ? '@' : '.';
+      last.At(r, c).Ch = (r + c) % 2 ? '%' : '.';
+    }
+  Pty pty("xterm-256color", 25, 80, [&](const Child& child) {
+    auto term = MakeTerminal(20);
+    child.Step('s');
+    StopOutput();
+    term->Present(at, {});
+    term->Present(last, {});
+    child.Step(Blocking(STDIN_FILENO) && Blocking(STDOUT_FILENO) ? 'f' : 'n');
+    RestartOutput();
+    term->NextEvent(term->Now() + 200);
+    child.Step('d');
+  });
+  std::string setup, stalled, later, rest;
+  ASSERT_EQ(pty.Until(setup), 's');
+  pty.Go();
+  ASSERT_EQ(pty.WaitTag(), 'f');
+  pty.ReadAll(stalled);
+  EXPECT_EQ(Count(stalled, "%"), 0u);
+  pty.Go();
+  ASSERT_EQ(pty.Until(later), 'd');
+  EXPECT_EQ(Count(later, "@"), 0u);
+  EXPECT_EQ(Count(later, "%"), 1000u);
+  pty.Go();
+  EXPECT_EQ(pty.Finish(rest), 0);
+}
+
+// With output stalled and an end request pending, nothing waits for the
+// terminal, however long a frame may take: the loop gets to the request.
+TEST(TerminalBackend, EndRequestGoesBeforeAStalledFrame) {
+  Grid g(ScreenRows, ScreenCols, Cell{254, Yellow, Blue});
+  Pty pty("xterm-256color", 25, 80, [&](const Child& child) {
+    auto term = MakeTerminal(3600 * 1000);
+    child.Step('s');
+    StopOutput();
+    kill(getpid(), SIGTERM);
+    term->Present(g, {});
+    const Event e = term->NextEvent(std::nullopt);
+    child.Step(e.kind == Event::Kind::End ? 'e' : 'x');
+    term.reset();
+    child.Step('q');
+    RestartOutput();
+  });
+  std::string setup, rest;
+  ASSERT_EQ(pty.Until(setup), 's');
+  pty.Go();
+  EXPECT_EQ(pty.WaitTag(), 'e');
+  pty.Go();
+  EXPECT_EQ(pty.WaitTag(), 'q');  // and its end does not wait either
+  pty.Go();
+  EXPECT_EQ(pty.Finish(rest), 0);
+}
+
+// A terminal that cannot move the cursor cannot show the screen: the message
+// says so and names one that can.
+TEST(TerminalBackend, UnusableTerminalTypesAreRefusedWithTheReason) {
+  struct Case {
+    const char* term;
+    const char* message;
+  };
+  const Case table[] = {
+      {"dumb",
+       "this terminal (TERM=dumb) cannot move the cursor; VESTA needs one that can, such as TERM=xterm-256color"},
+      {"no-such-terminal", "this terminal type is not known to terminfo"},
+      {"xterm-256color", ""},
+  };
+  for (const Case& c : table) {
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    Pty pty(c.term, 25, 80, [&](const Child&) {
+      close(report[0]);
+      std::string said;
+      try {
+        MakeTerminal();
+      } catch (const std::exception& e) {
+        said = e.what();
+      }
+      if (write(report[1], said.data(), said.size()) < 0) _exit(92);
+      close(report[1]);
+    });
+    close(report[1]);
+    std::string out, said;
+    EXPECT_EQ(pty.Finish(out), 0) << c.term;
+    char buf[512];
+    for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    close(report[0]);
+    EXPECT_EQ(said, c.message) << c.term;
   }
 }
 
