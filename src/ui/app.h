@@ -43,16 +43,21 @@ class App {
   // or the process was asked to end: the program saves there. The loop then ends.
   std::function<void()> EndHook;
 
-  // A modal box with the text wrapped to fit and one OK button; returns after
-  // OK (Enter, Esc, Space or a click).
-  void MsgBox(std::string_view text);
+  // A modal box with the text wrapped to fit and its buttons below; returns
+  // the button chosen. One OK button: Enter, Esc, Space or a click on it.
+  // OK and Cancel: Tab or an arrow key moves between them, Enter or Space
+  // presses the one with the focus (OK at first), Esc is Cancel, a click
+  // presses either.
+  enum class Buttons { Ok, OkCancel };
+  enum class Answer { Ok, Cancel };
+  Answer MsgBox(std::string_view text, Buttons buttons = Buttons::Ok);
   // Every message box text shown, in order (tests read it).
   std::vector<std::string> MessageLog;
   // The text of the box open now, if any.
   const std::string* OpenMessage() const;
   // Headless: called when a modal loop finds the script used up, with the box
   // text; it may script more events (then return true). Otherwise the box is
-  // answered with OK.
+  // answered with OK, as it is when the program ends while it is open.
   std::function<bool(const std::string& text)> OnModalIdle;
 
   // Prints the image of a form (its rows as shown, maximised or not) as lines

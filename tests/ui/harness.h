@@ -42,6 +42,19 @@ inline std::unique_ptr<Form> MakeForm(App& app, int top, int left, int rows, int
   return f;
 }
 
+// A full-screen form with one command button at its top left, shown and
+// focused: Enter clicks it.
+struct OneButton {
+  Harness h;
+  std::unique_ptr<Form> f = MakeForm(h.app, 0, 0, 25, 80);
+  CommandButton& b = f->Add<CommandButton>("B");
+  std::string log;
+  OneButton() {
+    b.Top = 0, b.Left = 0, b.Height = 3, b.Width = 8, b.Caption = "Go";
+    f->Show();
+  }
+};
+
 // Row text with the PC box characters shown as ASCII, so expected rows read
 // like the picture: + corners, - and = lines, | and H sides.
 inline std::string Ascii(std::string s) {
