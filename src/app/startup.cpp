@@ -4,11 +4,13 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "core/dates.h"
 #include "core/holidays.h"
 #include "month/month.h"
+#include "notepad/notepad.h"
 #include "notes/notes.h"
 #include "notes/table.h"
 #include "sys/errors.h"
@@ -52,6 +54,12 @@ void LoadDayCells(forms::TForm1& f) {
   }
 }
 
+// Where a file that keeps notes the program could not store goes, the
+// first place that takes it.
+std::vector<std::string> RescuePlaces(const Vesta& v) {
+  return {std::filesystem::path(notes::NotesPath(v)).parent_path().string()};
+}
+
 }  // namespace
 
 void Startup(Vesta& v, const std::string& programDir) {
@@ -85,9 +93,11 @@ void Startup(Vesta& v, const std::string& programDir) {
     v.app.End();
     return;
   }
-  // The terminal went away, or the process was asked to end: keep the notes.
+  // The terminal went away, or the process was asked to end: keep the notes,
+  // and a note left unstored in the Notepad in a file of its own.
   v.app.EndHook = [&v] {
     notes::Save(v);
+    RescueUnstoredNote(v, RescuePlaces(v));
     v.app.End();
   };
 

@@ -34,6 +34,12 @@ struct Calendar {
   // by the command line, the environment or the data location rule).
   std::string NotesFile;
   double NotepadDate = 0;
+  // What OpenDay put into the Notepad: the slot of the record it showed (0
+  // when the day had none), and the text and flag it opened with. OK acts on
+  // that record alone, and an edit is what differs from them.
+  int NotepadRecord = 0;
+  std::string NotepadOpenText;
+  char NotepadOpenFlag = '*';
   int TodayCell = 0;
   int HoldFocus = 0;
   int SkipYearFill = 0;
