@@ -14,7 +14,6 @@
 #include "notes/notes.h"
 #include "notes/table.h"
 #include "sys/errors.h"
-#include "year/year.h"
 
 std::string ProgramPath() {
   std::vector<char> buf(4096);
@@ -105,7 +104,7 @@ void Startup(Vesta& v, const std::string& programDir) {
   rt::ErrorTrap trap;
   notes::LoadResult loaded;
   trap.Run([&] { loaded = notes::Load(v); });
-  trap.Run([&] { v.Form1->State = rt::WindowState::Maximized; });
+  trap.Run([&] { v.Form1.Load().State = rt::WindowState::Maximized; });
   trap.Run([&] { PrintMonthTitle(v); });
   trap.Run([&] {
     core::DaySerial first = core::DateSerial(v.CurYear, v.CurMonth, 1);
@@ -114,10 +113,9 @@ void Startup(Vesta& v, const std::string& programDir) {
   });
   trap.Run([&] { PrintWeekdayHeader(v); });
   trap.Run([&] { LoadDayCells(*v.Form1); });
-  v.SkipYearFill = 1;
   trap.Run([&] { core::SetMovableHolidays(v); });
   trap.Run([&] { DrawMonth(v); });
-  trap.Run([&] { FillYearView(v); });
+  // The half-year views are first drawn when the Year command opens them.
 
   // A system date outside the calendar: the nearest month is shown, with no
   // day marked as today and the highlight where a month step leaves it.

@@ -21,6 +21,7 @@ struct NoteDate {
 
 struct Calendar {
   Clock clock = SystemClock();
+  MidnightClock untilMidnight = SystemMidnight();
 
   int CurMonth = 0;
   int CurYear = 0;
@@ -41,8 +42,6 @@ struct Calendar {
   std::string NotepadOpenText;
   char NotepadOpenFlag = '*';
   int TodayCell = 0;
-  int HoldFocus = 0;
-  int SkipYearFill = 0;
   int YearChanged = 0;
 
   rt::Array1<int, 12> MonthLength{};

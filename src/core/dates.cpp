@@ -95,6 +95,23 @@ Clock SystemClock() {
   };
 }
 
+MidnightClock SystemMidnight() {
+  return [] {
+    std::timespec now{};
+    std::timespec_get(&now, TIME_UTC);
+    std::tm tm{};
+    localtime_r(&now.tv_sec, &tm);
+    // The start of tomorrow as the local rules place it (a day of a clock
+    // change is not 24 hours long).
+    tm.tm_mday += 1;
+    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    tm.tm_isdst = -1;
+    const std::time_t next = std::mktime(&tm);
+    const std::int64_t ms = (static_cast<std::int64_t>(next) - now.tv_sec) * 1000 - now.tv_nsec / 1000000;
+    return ms > 0 ? ms : std::int64_t{1};
+  };
+}
+
 Clock FixedClock(CivilDate date) {
   return [date] { return date; };
 }

@@ -27,6 +27,10 @@ struct CivilDate {
 using Clock = std::function<CivilDate()>;
 Clock SystemClock();
 Clock FixedClock(CivilDate date);
+// Milliseconds from now to the next local midnight, always more than 0: when
+// the date a Clock gives changes next.
+using MidnightClock = std::function<std::int64_t()>;
+MidnightClock SystemMidnight();
 
 // The lengths of the months of a common year, January first.
 inline constexpr std::array<int, 12> CommonYearMonthLength = {31, 28, 31, 30, 31, 30,

@@ -132,7 +132,6 @@ void SetMovableHolidays(Calendar& c) {
   // table untouched.
   const std::vector<PlacedCaption> movable = MovableCaptions(c.CurYear);
 
-  c.SkipYearFill = 1;
   // Remove the captions of the year computed before. A fixed caption that one
   // of them covered comes back; the new year may cover it again below.
   for (int m = 1; m <= 12; ++m) {

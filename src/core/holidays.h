@@ -10,7 +10,7 @@ namespace core {
 
 // Writes the fixed captions into HolidayTable.
 void FillFixedHolidays(Calendar& c);
-// Replaces the movable captions by those of c.CurYear (and sets SkipYearFill).
+// Replaces the movable captions by those of c.CurYear.
 void SetMovableHolidays(Calendar& c);
 // The fixed caption of a day, empty when it has none; SetMovableHolidays puts
 // it back when a movable caption that covered it moves elsewhere.

@@ -36,7 +36,7 @@ void EnterNameMode(Vesta& v) {
 void SaveNotepadToFile(Vesta& v, SaveVariant how, int& KeyCode) {
   KeyCode = 0;
   forms::TForm7& f = *v.Form7;
-  const std::string& text = v.Form2->Text1.Text();
+  const std::string& text = v.Form2.Load().Text1.Text();
   if (text.empty()) {
     v.app.MsgBox("There is nothing in the Notepad.");
     return;

@@ -111,7 +111,7 @@ void AddFileToNotepad(Vesta& v, AddVariant how) {
     return;
   }
   file.reset();
-  rt::TextBox& note = v.Form2->Text1;
+  rt::TextBox& note = v.Form2.Load().Text1;
   note.SetText(note.Text() + AcceptIntoNote(v, std::move(text)));
   f.Hide();
   if (how == AddVariant::Enter) note.SetFocus();

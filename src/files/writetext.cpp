@@ -11,7 +11,8 @@
 void WriteTextFile(const std::string& name, const std::string& bytes) {
   if (name.empty()) rt::Raise(rt::BadFileName);  // the system would say "not found"
   const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) rt::Raise(rt::ErrorFromErrno(errno));
+  // Creating, a name that is not there is a directory that is not there.
+  if (fd < 0) rt::Raise(errno == ENOENT ? rt::PathNotFound : rt::ErrorFromErrno(errno));
   int err = 0;
   std::size_t done = 0;
   while (done < bytes.size() && err == 0) {

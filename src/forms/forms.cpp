@@ -1,4 +1,4 @@
-// The typed forms: each constructor builds its form from the layout table and
+// The typed forms: each is built from its layout table (LaidOutForm), then
 // binds the controls by their design names.
 #include "forms/forms.h"
 
@@ -9,14 +9,6 @@ namespace forms {
 
 namespace {
 
-// Builds the form, then hands back the control the first member binds to, so
-// that the build runs before any reference is taken.
-template <class T>
-T& BuildThenGet(rt::Form& form, const rt::FormDesign& design, std::string_view first) {
-  rt::BuildForm(form, design);
-  return form.Get<T>(first);
-}
-
 rt::PictureBox& DesignedElement(const rt::Form& form, std::string_view name) {
   rt::Control* c = form.Find(name, 1);
   if (!c) c = form.Find(name);
@@ -26,9 +18,13 @@ rt::PictureBox& DesignedElement(const rt::Form& form, std::string_view name) {
 
 }  // namespace
 
+LaidOutForm::LaidOutForm(rt::App& app, const rt::FormDesign& design) : rt::Form(app) {
+  rt::BuildForm(*this, design);
+}
+
 TForm1::TForm1(rt::App& app)
-    : rt::Form(app),
-      Frame1(BuildThenGet<rt::Frame>(*this, Form1Design(), "Frame1")),
+    : LaidOutForm(app, Form1Design()),
+      Frame1(Get<rt::Frame>("Frame1")),
       Command1(Get<rt::CommandButton>("Command1")),
       Command2(Get<rt::CommandButton>("Command2")),
       Command3(Get<rt::CommandButton>("Command3")),
@@ -40,8 +36,8 @@ TForm1::TForm1(rt::App& app)
 }
 
 TForm2::TForm2(rt::App& app)
-    : rt::Form(app),
-      Text1(BuildThenGet<rt::TextBox>(*this, Form2Design(), "Text1")),
+    : LaidOutForm(app, Form2Design()),
+      Text1(Get<rt::TextBox>("Text1")),
       Frame1(Get<rt::Frame>("Frame1")),
       Frame2(Get<rt::Frame>("Frame2")),
       Option5(Get<rt::OptionButton>("Option5")),
@@ -57,8 +53,8 @@ TForm2::TForm2(rt::App& app)
       Command7(Get<rt::CommandButton>("Command7")) {}
 
 TYearForm::TYearForm(rt::App& app, const rt::FormDesign& design)
-    : rt::Form(app),
-      Command1(BuildThenGet<rt::CommandButton>(*this, design, "Command1")),
+    : LaidOutForm(app, design),
+      Command1(Get<rt::CommandButton>("Command1")),
       Command2(Get<rt::CommandButton>("Command2")),
       Command3(Get<rt::CommandButton>("Command3")),
       Command4(Get<rt::CommandButton>("Command4")),
@@ -66,11 +62,11 @@ TYearForm::TYearForm(rt::App& app, const rt::FormDesign& design)
       Command6(Get<rt::CommandButton>("Command6")) {}
 
 THelpForm::THelpForm(rt::App& app, const rt::FormDesign& design)
-    : rt::Form(app), Command1(BuildThenGet<rt::CommandButton>(*this, design, "Command1")) {}
+    : LaidOutForm(app, design), Command1(Get<rt::CommandButton>("Command1")) {}
 
 TForm7::TForm7(rt::App& app)
-    : rt::Form(app),
-      Drive1(BuildThenGet<rt::DriveList>(*this, Form7Design(), "Drive1")),
+    : LaidOutForm(app, Form7Design()),
+      Drive1(Get<rt::DriveList>("Drive1")),
       Dir1(Get<rt::DirList>("Dir1")),
       File1(Get<rt::FileList>("File1")),
       Command1(Get<rt::CommandButton>("Command1")),

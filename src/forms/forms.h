@@ -22,8 +22,15 @@ const rt::FormDesign& Form5Design();
 const rt::FormDesign& Form6Design();
 const rt::FormDesign& Form7Design();
 
+// A form whose constructor fills it from its layout table. The typed forms
+// below derive from it, so their controls exist before any member binds one
+// by name, and the members may stand in any order.
+struct LaidOutForm : rt::Form {
+  LaidOutForm(rt::App& app, const rt::FormDesign& design);
+};
+
 // Month view.
-struct TForm1 : rt::Form {
+struct TForm1 : LaidOutForm {
   explicit TForm1(rt::App& app);
   rt::Frame& Frame1;
   rt::ControlArray<rt::PictureBox> Picture1;  // element 1 designed; 2-42 loaded at start-up
@@ -31,7 +38,7 @@ struct TForm1 : rt::Form {
 };
 
 // Notepad.
-struct TForm2 : rt::Form {
+struct TForm2 : LaidOutForm {
   explicit TForm2(rt::App& app);
   rt::TextBox& Text1;
   rt::Frame &Frame1, &Frame2;
@@ -40,7 +47,7 @@ struct TForm2 : rt::Form {
 };
 
 // Half-year views (Form3: January-June, Form4: July-December).
-struct TYearForm : rt::Form {
+struct TYearForm : LaidOutForm {
   TYearForm(rt::App& app, const rt::FormDesign& design);
   rt::CommandButton &Command1, &Command2, &Command3, &Command4, &Command5, &Command6;
 };
@@ -48,7 +55,7 @@ using TForm3 = TYearForm;
 using TForm4 = TYearForm;
 
 // Help forms (Form5: month view, Form6: Notepad).
-struct THelpForm : rt::Form {
+struct THelpForm : LaidOutForm {
   THelpForm(rt::App& app, const rt::FormDesign& design);
   rt::CommandButton& Command1;
 };
@@ -58,7 +65,7 @@ using TForm6 = THelpForm;
 // Notepad disk file access. Label1 shows SampleCaption while the form browses
 // files; saving puts other texts there for a while.
 inline constexpr const char* SampleCaption = "Sample Contents of Selected File";
-struct TForm7 : rt::Form {
+struct TForm7 : LaidOutForm {
   explicit TForm7(rt::App& app);
   rt::DriveList& Drive1;
   rt::DirList& Dir1;

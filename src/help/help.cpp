@@ -27,7 +27,7 @@ void WireHelpForm(forms::THelpForm& f) {
 }  // namespace
 
 void ShowMonthHelp(Vesta& v) {
-  ShowHelp(*v.Form5, {
+  ShowHelp(v.Form5.Load(), {
       "                                     HELP",
       "",
       "   * To enter a personal holiday or to-do note, click (or press",
@@ -54,7 +54,7 @@ void ShowMonthHelp(Vesta& v) {
 }
 
 void ShowNotepadHelp(Vesta& v) {
-  ShowHelp(*v.Form6, {
+  ShowHelp(v.Form6.Load(), {
       "                                     HELP",
       "   * This Notepad has many of the features of a wordprocessor.  You can",
       "          select text (Shift-arrow keys), copy selected text (Ctrl+Ins)",

@@ -23,12 +23,13 @@ void PrintMonthView(Vesta& v) {
   trap.Run([&] { v.app.printer.EndDoc(); });
 }
 
-// The year view always opens on the month view's year.
+// The year view always opens on the month view's year, the keyboard's pane
+// on its month.
 void OpenYearView(Vesta& v) {
   v.YearChanged = 0;
-  v.Form3->State = rt::WindowState::Maximized;
-  v.Form4->State = rt::WindowState::Maximized;
-  v.SkipYearFill = 0;
+  v.PaneMonth = v.CurMonth;
+  v.Form3.Load().State = rt::WindowState::Maximized;
+  v.Form4.Load().State = rt::WindowState::Maximized;
   FillYearView(v);
   v.Form3->Show();
 }

@@ -1,5 +1,6 @@
 // DrawMonth: fills the 42 day cells of Form1 for CurMonth of CurYear from the
-// holiday and note tables, folds a sixth week into the fifth row, and marks today.
+// holiday and note tables, folds a sixth week into the fifth row, and marks
+// today, read from the clock afresh at every drawing.
 #include <array>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ constexpr int HolidayFore = rt::LightBlue;
 constexpr int NoteFore = rt::LightCyan;
 constexpr int WordsFore = rt::DarkGrey;
 constexpr int TodayFore = rt::LightRed;
+// The second day of a folded cell, chosen from the keyboard.
+constexpr int ChosenFore = rt::BrightWhite;
+constexpr int ChosenBack = rt::Black;
 
 // Three blanks before a one-digit day, two before a two-digit one, so that the
 // last digit stands in the fifth column of the cell.
@@ -26,6 +30,7 @@ std::string Number(int n) { return " " + std::to_string(n) + " "; }
 struct Drawer {
   Vesta& v;
   forms::TForm1& f;
+  bool holdHighlight;  // Redraw::KeepHighlight: backgrounds and focus stay as they are
   std::vector<std::string> kept;  // the note words drawn into today's position
   // The notes of each day of the shown month (index 1-31), in NoteTable order,
   // so that drawing a cell looks only at its own notes.
@@ -56,7 +61,7 @@ struct Drawer {
   void Day(int t, int d) {
     rt::PictureBox& cell = Cell(t);
     cell.Cls();
-    if (v.HoldFocus == 0 && v.MousePresent == 0) cell.BackColor = DayBack;
+    if (!holdHighlight && v.MousePresent == 0) cell.BackColor = DayBack;
     cell.Print(Lead(d), false);
     cell.ForeColor = Caption(d).empty() ? DayFore : HolidayFore;
     cell.Print(Number(d));
@@ -77,43 +82,59 @@ struct Drawer {
     if (!Caption(d).empty()) cell.Print(Caption(d));
   }
 
-  // The pair of days (r - 6, r + 1) in the fifth-row cell f. Only the first
-  // day of the pair is tested against the notes. As today, both numbers are
-  // drawn in today's colour and all else stays as the fold draws it.
+  // The last matching note of a day, 0 for none.
+  int LastNoteOf(int day) const { return NotesOf(day).empty() ? 0 : NotesOf(day).back(); }
+  bool NoteShowsWords(int note) const { return note != 0 && notes::ShowsWords(notes::NoteFlagOf(v.NoteTable[note])); }
+
+  // The pair of days (r - 6, r + 1) in the fifth-row cell f, each number in
+  // its own day's colour. The words are the first day's when its note shows
+  // them, else the second day's. As today, both numbers are drawn in today's
+  // colour and all else stays as the fold draws it.
   void Fold(int fc, int r, bool today) {
     int first = r - 6, second = r + 1;
+    int firstNote = LastNoteOf(first), secondNote = LastNoteOf(second);
     rt::PictureBox& cell = Cell(fc);
     cell.Cls();
-    cell.ForeColor = Caption(first).empty() ? DayFore : HolidayFore;
-    int note = 0;
-    if (!NotesOf(first).empty()) {
-      cell.ForeColor = NoteFore;
-      note = NotesOf(first).back();
-    }
+    cell.ForeColor = firstNote != 0 ? NoteFore : Caption(first).empty() ? DayFore : HolidayFore;
     if (today) cell.ForeColor = TodayFore;
     cell.Print(" " + std::to_string(first), false);
-    cell.ForeColor = DayFore;
+    bool chosen = fc == v.SecondDayCell;
+    if (chosen) {
+      cell.ForeColor = ChosenFore;
+      cell.Output.TextBack = ChosenBack;
+    } else {
+      cell.ForeColor = DayFore;
+    }
     cell.Print("/", false);
-    cell.ForeColor = today ? TodayFore : Caption(second).empty() ? DayFore : HolidayFore;
+    if (!chosen)
+      cell.ForeColor = today             ? TodayFore
+                       : secondNote != 0 ? NoteFore
+                       : Caption(second).empty() ? DayFore
+                                                 : HolidayFore;
     cell.Print(std::to_string(second));
+    cell.Output.TextBack = rt::Surface::NoBack;
     if (!Caption(second).empty()) {
       cell.ForeColor = HolidayFore;
       cell.Print(Caption(second));
     }
-    if (note != 0 && notes::ShowsWords(notes::NoteFlagOf(v.NoteTable[note]))) {
+    int words = NoteShowsWords(firstNote) ? firstNote : NoteShowsWords(secondNote) ? secondNote : 0;
+    if (words != 0) {
       cell.ForeColor = WordsFore;
-      PrintWords(cell, v.NoteTable[note], false);
+      PrintWords(cell, v.NoteTable[words], false);
     }
     cell.ForeColor = DayFore;
   }
 
   void Highlight(int t) {
-    if (v.HoldFocus == 1) return;
+    if (holdHighlight) return;
     Cell(t).SetFocus();
     if (v.MousePresent == 0) Cell(t).BackColor = HighlightBack;
   }
 
   void Run() {
+    // A program left running past midnight marks the new day.
+    v.Today = ReadToday(v);
+    if (v.Today.Day != 0) v.TodayDay = v.Today.Day;
     // Movable holidays belong to the year of the January drawn.
     if (v.CurMonth == 1) core::SetMovableHolidays(v);
     PrintMonthTitle(v);
@@ -121,7 +142,14 @@ struct Drawer {
     core::DaySerial first = core::DateSerial(v.CurYear, v.CurMonth, 1);
     v.FirstWeekday = core::Weekday(first);
     v.MonthDays = core::MonthDays(v.CurYear, v.CurMonth);
-    f.Show();
+    // A redraw that keeps the highlight does not bring the month view over a
+    // form the user is working in either.
+    if (!holdHighlight || !f.IsShown()) f.Show();
+    // The second day chosen from the keyboard stays chosen only while its
+    // cell keeps the focus and the highlight.
+    if (!holdHighlight || v.MousePresent != 0 || SecondDayOf(v, v.SecondDayCell) == 0 ||
+        f.ActiveControl != &Cell(v.SecondDayCell))
+      v.SecondDayCell = 0;
     FileNotes();
 
     // Cells in order; a day that would need the sixth row folds into the fifth.
@@ -176,12 +204,28 @@ struct Drawer {
 
 }  // namespace
 
-// Today is the day taken at start-up, as TodayDay is: a clock that has passed
-// midnight since must not put the mark on that day number of another month.
+// Day, month and year from one reading, so that a drawing across midnight
+// cannot mix two days.
+core::CivilDate ReadToday(const Vesta& v) {
+  core::CivilDate today = v.clock();
+  if (today.Year < core::MinYear || today.Year > core::MaxYear) return {};
+  return today;
+}
+
 bool TodayInShownMonth(const Vesta& v) {
   return v.Today.Month == v.CurMonth && v.Today.Year == v.CurYear;
 }
 
-void DrawMonth(Vesta& v) {
-  Drawer{v, *v.Form1, {}, {}}.Run();
+// A fifth-row cell holds a second day when the day seven on from its own
+// is still in the month.
+int SecondDayOf(const Vesta& v, int cell) {
+  if (cell < 29 || cell > 35) return 0;
+  int second = cell + 7 - v.FirstWeekday + 1;
+  return second <= v.MonthDays ? second : 0;
+}
+
+void RedrawContent(Vesta& v) { DrawMonth(v, Redraw::KeepHighlight); }
+
+void DrawMonth(Vesta& v, Redraw how) {
+  Drawer{v, *v.Form1, how == Redraw::KeepHighlight, {}, {}}.Run();
 }

@@ -16,7 +16,11 @@ inline constexpr std::string_view RangeMessage =
 inline constexpr int DayBack = rt::LightGrey;
 inline constexpr int HighlightBack = rt::BrightWhite;
 
-void DrawMonth(Vesta& v);
+// A full draw puts every day cell on its day background and the highlight
+// with the focus on today's cell; KeepHighlight draws the contents only, so
+// that a highlight the caller has just put on a cell stays where it is.
+enum class Redraw { Full, KeepHighlight };
+void DrawMonth(Vesta& v, Redraw how = Redraw::Full);
 void OpenDay(Vesta& v, int cell);
 void NextMonth(Vesta& v);
 void PreviousMonth(Vesta& v);
@@ -30,7 +34,20 @@ void WireForm1(Vesta& v, forms::TForm1& f);
 void PrintMonthTitle(Vesta& v);
 // The weekday names on row 1 of Form1.
 void PrintWeekdayHeader(Vesta& v);
-// Whether today (the day start-up took) lies in CurMonth of CurYear.
+// Today from one reading of the clock; all 0 outside the calendar's years.
+core::CivilDate ReadToday(const Vesta& v);
+// Whether today, as the last drawing read it, lies in CurMonth of CurYear.
 bool TodayInShownMonth(const Vesta& v);
+// The second day of a folded fifth-row cell, 0 for a cell of one day.
+int SecondDayOf(const Vesta& v, int cell);
+// The grid's contents drawn again, the focus and every background left as
+// they are (DrawMonth with Redraw::KeepHighlight).
+void RedrawContent(Vesta& v);
+// Without a mouse: the focus and the highlight go together onto one day
+// cell, the one that had the focus last if it still holds a day.
+void TakeFocusBack(Vesta& v);
+// At midnight the month view moves today's mark; the wall-clock timer of the
+// run time waits for it.
+void WatchMidnight(Vesta& v);
 // The words of a note text shown in its day cell: up to three, one a line.
 std::vector<std::string> FirstWords(std::string_view text);

@@ -21,7 +21,7 @@ void SetOptions(forms::TForm2& n, char flag) {
 
 void OpenDay(Vesta& v, int cell) {
   const int day = cell - v.FirstWeekday + 1;
-  forms::TForm2& n = *v.Form2;
+  forms::TForm2& n = v.Form2.Load();
   // The day open now only comes to the front; another day waits until an
   // edit the Notepad holds is stored or dropped.
   if (NotepadShown(v) && v.NotepadDate == core::DateSerial(v.CurYear, v.CurMonth, day)) {

@@ -8,7 +8,6 @@ namespace {
 // After a step: today's month has its highlight from DrawMonth; with a mouse
 // there is no highlight at all.
 void AfterStep(Vesta& v) {
-  v.HoldFocus = 0;
   DrawMonth(v);
   if (TodayInShownMonth(v)) return;
   if (v.MousePresent != 0) return;
@@ -49,7 +48,5 @@ void ParkHighlight(Vesta& v) {
   rt::PictureBox& cell = v.Form1->Picture1[18];
   cell.BackColor = HighlightBack;
   cell.SetFocus();
-  v.HoldFocus = 1;
-  DrawMonth(v);
-  v.HoldFocus = 0;
+  DrawMonth(v, Redraw::KeepHighlight);
 }

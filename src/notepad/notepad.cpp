@@ -107,7 +107,7 @@ void WireForm2(Vesta& v, forms::TForm2& f) {
   f.Text1.Refused = std::string(1, notes::NoteSeparator);
   // The month view stays behind the open Notepad: a press on it, or the
   // window that would come next, never hides the Notepad.
-  f.StaysInFrontOf = &*v.Form1;
+  f.StaysInFrontOf = &v.Form1.Load();
 
   f.Command1.Click = [&f] { Cancel(f); };
   f.Command2.Click = [&v, &f] { Clear(v, f); };
@@ -115,7 +115,7 @@ void WireForm2(Vesta& v, forms::TForm2& f) {
   f.Command4.Click = [&v] { PrintNote(v); };
   f.Command5.Click = [&v] { StoreNote(v); };
   f.Command6.Click = [&v] { ShowNotepadHelp(v); };
-  f.Command7.Click = [&v] { v.Form7->Show(); };
+  f.Command7.Click = [&v] { v.Form7.Show(); };
 
   auto keys = [&v, &f](int& keyCode, int) { NotepadKeys(v, f, keyCode); };
   f.Text1.KeyDown = keys;

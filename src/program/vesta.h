@@ -18,8 +18,8 @@ struct Vesta : core::Calendar {
 
   std::string NotepadUndo;
 
-  // The day start-up took as today (TodayDay is its day); all 0 when the
-  // system date lay outside the calendar's years, so that no day is today.
+  // Today as the month view last read it (TodayDay is its day); all 0 when
+  // the system date lies outside the calendar's years, so that no day is today.
   core::CivilDate Today;
 
   rt::FormSlot<forms::TForm1> Form1;
@@ -29,6 +29,16 @@ struct Vesta : core::Calendar {
   rt::FormSlot<forms::TForm5> Form5;
   rt::FormSlot<forms::TForm6> Form6;
   rt::FormSlot<forms::TForm7> Form7;
+
+  // Without a mouse: the day cell that had the focus last (where the focus
+  // goes back to), the folded cell whose second day Down chose (0: none),
+  // and the year view's highlighted month pane (1-12).
+  int LastDayCell = 0;
+  int SecondDayCell = 0;
+  int PaneMonth = 0;
+  // The cell whose day the last press on a day cell chose: the cell itself,
+  // or 7 on for the second day of a folded cell.
+  int PressedDayCell = 0;
 
   // A failed save at Quit leaves the program running once; the second ends it.
   int FailedSaves = 0;

@@ -38,7 +38,15 @@ void App::Impl::Guarded(F&& f) {
   --depth;
 }
 
+void App::Impl::NoteActivation() {
+  Form* now = boxes.Empty() ? app.ActiveForm() : nullptr;
+  if (now == lastActive) return;
+  lastActive = now;
+  if (now && now->Activate) Guarded([now] { now->Activate(); });
+}
+
 void App::Impl::Finish() {
+  NoteActivation();
   // Told after the event, so that a control that lost the focus in any way
   // (a click, Tab, its form hidden or sent back) can tidy itself.
   Control* now = app.Focused();
@@ -60,6 +68,7 @@ std::vector<Timer*> App::Impl::Timers() {
 std::optional<Millis> App::Impl::ArmTimers() {
   std::optional<Millis> next;
   Millis now = app.backend.Now();
+  if (app.WallClock.UntilDue && app.WallClock.Tick) next = now + std::max<Millis>(0, app.WallClock.UntilDue());
   for (Timer* t : Timers()) {
     if (!t->Enabled || t->Interval <= 0) {
       t->DueAt = 0;
@@ -77,6 +86,9 @@ std::optional<Millis> App::Impl::ArmTimers() {
 
 void App::Impl::FireTimers() {
   Millis now = app.backend.Now();
+  // Asked again: the wall clock may have been set since the loop went to sleep.
+  if (app.WallClock.UntilDue && app.WallClock.Tick && app.WallClock.UntilDue() <= 0)
+    Guarded([this] { app.WallClock.Tick(); });
   std::vector<Timer*> due;
   for (Timer* t : Timers())
     if (t->DueAt != 0 && t->DueAt <= now) due.push_back(t);
@@ -308,6 +320,7 @@ App::App(Backend& b, Printer& p, Shell& s) : backend(b), printer(p), shell(s), i
 App::~App() { impl_->graveyard.clear(); }
 
 void App::Run() {
+  impl_->NoteActivation();
   Refresh();
   while (!ended_ && impl_->StepOnce() == Impl::Step::Go) {
   }
@@ -405,6 +418,8 @@ void App::ShowForm(Form& f) {
 void App::HideForm(Form& f) {
   f.shown_ = false;
   impl_->Forget(f);
+  // Shown again later, even within the same event, it is on top again.
+  if (impl_->lastActive == &f) impl_->lastActive = nullptr;
 }
 
 void App::UnloadForm(Form& f) {
@@ -419,6 +434,7 @@ void App::FormCreated(Form& f) { impl_->forms.push_back(&f); }
 void App::FormDestroyed(Form& f) {
   impl_->Forget(f);
   if (impl_->lastFocus && impl_->lastFocus->ParentForm() == &f) impl_->lastFocus = nullptr;
+  if (impl_->lastActive == &f) impl_->lastActive = nullptr;
   auto it = std::find(impl_->forms.begin(), impl_->forms.end(), &f);
   if (it != impl_->forms.end()) impl_->forms.erase(it);
 }

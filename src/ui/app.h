@@ -39,6 +39,16 @@ class App {
   void End() { ended_ = true; }
   bool Ended() const { return ended_; }
 
+  // One timer on the wall clock, for what falls due at a time of day rather
+  // than after an interval: UntilDue says how long until then (0 or less:
+  // now), Tick runs then. The loop asks again at every turn, so between events
+  // it sleeps until the time is due.
+  struct WallTimer {
+    std::function<Millis()> UntilDue;
+    std::function<void()> Tick;
+  };
+  WallTimer WallClock;
+
   // Called in the loop (never in a signal handler) when the terminal went away
   // or the process was asked to end: the program saves there. The loop then ends.
   std::function<void()> EndHook;

@@ -78,6 +78,7 @@ struct App::Impl {
   std::vector<std::unique_ptr<Control>> graveyard;   // deleted after the current event
   int depth = 0;                                     // handlers running now
   Control* lastFocus = nullptr;                      // the focus after the last event
+  Form* lastActive = nullptr;                        // the form on top after the last event, none under a box
 
   // The mouse: the press that the next release belongs to.
   Form* captureForm = nullptr;
@@ -92,6 +93,9 @@ struct App::Impl {
   template <class F>
   void Guarded(F&& f);
   void Finish();
+  // A form that is on top again is told once, after the event that put it
+  // there; a message box over it counts as another form.
+  void NoteActivation();
 
   std::vector<Timer*> Timers();
   std::optional<Millis> ArmTimers();

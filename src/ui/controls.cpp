@@ -92,7 +92,7 @@ void PictureBox::Paint(Canvas& cv, bool) const {
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
       const Surface::Glyph& g = Output.At(r, c);
-      if (g.Printed) cv.Put(r + b, c + b, g.Ch, g.Fg, BackColor);
+      if (g.Printed) cv.Put(r + b, c + b, g.Ch, g.Fg, g.Bg == Surface::NoBack ? BackColor : g.Bg);
     }
 }
 

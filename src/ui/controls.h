@@ -108,6 +108,7 @@ class ControlArray {
   std::function<void(int Index)> Click;
   std::function<void(int Index)> DblClick;
   std::function<void(int Index, int& KeyCode, int Shift)> KeyDown;
+  std::function<void(int Index, int Button, int Shift, double X, double Y)> MouseDown;
 
   T& operator[](int index) { return *elements_.at(index); }
   const T& operator[](int index) const { return *elements_.at(index); }
@@ -120,6 +121,9 @@ class ControlArray {
     element.Click = [this, index] { if (Click) Click(index); };
     element.DblClick = [this, index] { if (DblClick) DblClick(index); };
     element.KeyDown = [this, index](int& code, int shift) { if (KeyDown) KeyDown(index, code, shift); };
+    element.MouseDown = [this, index](int button, int shift, double x, double y) {
+      if (MouseDown) MouseDown(index, button, shift, x, y);
+    };
   }
 
  private:

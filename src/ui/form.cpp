@@ -248,7 +248,7 @@ void Form::Paint(Canvas& cv, bool focused) const {
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
       const Surface::Glyph& g = Output.At(r, c);
-      if (g.Printed) cv.Put(top + r, lft + c, g.Ch, g.Fg, bg);
+      if (g.Printed) cv.Put(top + r, lft + c, g.Ch, g.Fg, g.Bg == Surface::NoBack ? bg : g.Bg);
     }
   // The controls, each through a canvas on its visible part.
   const Control* focus = Owner.Focused();

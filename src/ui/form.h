@@ -1,10 +1,11 @@
 // Forms: a window with an optional border and title, a client area that keeps
-// what is printed on it, and the controls placed inside. A form is created on
-// first use (FormSlot), shown and hidden without blocking, and unloaded from
-// its window menu.
+// what is printed on it, and the controls placed inside. A form is created
+// when its FormSlot loads it, shown and hidden without blocking, and unloaded
+// from its window menu.
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ class Form : public Control {
   std::function<void()> Load;       // runs once, when the form is first used
   std::function<void()> Unloading;  // runs when the form is unloaded (its window menu's Close)
   std::function<void()> Resize;     // runs after the user minimised, maximised or restored it
+  // Runs after an event that left this form on top again (another form hidden
+  // or sent back, a message box answered), so that it can set its focus right.
+  std::function<void()> Activate;
 
   // Print surface of the client area.
   Surface Output;
@@ -47,7 +51,7 @@ class Form : public Control {
 
   void Show();    // without blocking; on top and active
   void Hide();    // keeps contents
-  void Unload();  // leaves the screen; the FormSlot re-creates it on next use
+  void Unload();  // leaves the screen; the FormSlot's next Load re-creates it
   bool IsShown() const { return shown_; }
   bool IsUnloaded() const { return unloaded_; }
 
@@ -131,8 +135,11 @@ class Form : public Control {
 // Hands an unloaded form to its app, which deletes it after the current event.
 void RetireForm(std::unique_ptr<Form> form);
 
-// Loads a form on first use: creates it (layout and handlers), then runs its
-// Load event. After an Unload the next use creates it afresh.
+// Where a form lives between uses. Load() creates it (layout and handlers)
+// and runs its Load event when it is not loaded; after an Unload the next
+// Load creates it afresh. Reading a form through * or -> never loads it: it
+// must be loaded then (std::logic_error otherwise), so every place that may
+// bring a form into being says so.
 template <class F>
 class FormSlot {
  public:
@@ -141,9 +148,7 @@ class FormSlot {
   explicit FormSlot(Maker make) : make_(std::move(make)) {}
   void SetMaker(Maker make) { make_ = std::move(make); }
 
-  F& operator*() { return Get(); }
-  F* operator->() { return &Get(); }
-  F& Get() {
+  F& Load() {
     if (form_ && form_->IsUnloaded()) Retire();
     if (!form_) {
       form_ = make_();
@@ -151,11 +156,24 @@ class FormSlot {
     }
     return *form_;
   }
+  // Loads the form if need be and shows it.
+  F& Show() {
+    F& f = Load();
+    f.Show();
+    return f;
+  }
+
+  F& operator*() const { return Checked(); }
+  F* operator->() const { return &Checked(); }
   bool Loaded() const { return form_ && !form_->IsUnloaded(); }
   // The form if it is loaded, without loading it.
   F* IfLoaded() { return Loaded() ? form_.get() : nullptr; }
 
  private:
+  F& Checked() const {
+    if (!Loaded()) throw std::logic_error("a form was used before it was loaded");
+    return *form_;
+  }
   // Hands the old object to the app for deletion after the current event.
   void Retire() { RetireForm(std::move(form_)); }
   Maker make_;

@@ -134,6 +134,10 @@ void BuildForm(Form& form, const FormDesign& design) {
         throw std::invalid_argument("no container " + d.Container + " for " + d.Name + " on " + design.Name);
     }
     Control& c = Make(form, d, container);
+    // A layout's control is black on light grey unless its settings say
+    // otherwise, whatever the colours its kind has on its own.
+    c.BackColor = LightGrey;
+    c.ForeColor = Black;
     c.Top = d.Row;
     c.Left = d.Col;
     c.Height = d.Height;

@@ -144,6 +144,7 @@ App::Answer App::MsgBox(std::string_view text, Buttons buttons) {
   MessageLog.push_back(box.text);
   std::vector<Impl::Boxes::Box*>& open = impl_->boxes.open;
   open.push_back(&box);
+  impl_->lastActive = nullptr;  // the form below is on top again once the box is answered
   Refresh();
   bool retried = false;  // OnModalIdle said it scripted more
   while (!box.chosen && !ended_) {

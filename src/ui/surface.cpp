@@ -45,6 +45,7 @@ void Surface::Print(std::string_view text, bool endLine) {
       g.Ch = static_cast<std::uint8_t>(ch);
       g.Fg = static_cast<std::uint8_t>(ForeColor & 15);
       g.Printed = true;
+      g.Bg = static_cast<std::int8_t>(TextBack < 0 ? NoBack : TextBack & 15);
     }
     ++CurrentX;
   }

@@ -1,6 +1,8 @@
 // A print surface: what a form or picture box keeps of the text printed on it.
 // Printed text has no background of its own; the owner's BackColor shows
-// through, so a change of BackColor recolours the whole surface at once.
+// through, so a change of BackColor recolours the whole surface at once. Text
+// printed while TextBack is set keeps that background instead (a mark that
+// must stand out from the owner's).
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,9 @@ class Surface {
     std::uint8_t Ch = ' ';
     std::uint8_t Fg = 0;
     bool Printed = false;  // false: the owner's back colour shows, no character
+    std::int8_t Bg = NoBack;
   };
+  static constexpr std::int8_t NoBack = -1;  // the owner's BackColor shows
 
   void Resize(int rows, int cols);  // keeps what fits
   int Rows() const { return rows_; }
@@ -31,6 +35,7 @@ class Surface {
   int CurrentX = 0;  // print column
   int CurrentY = 0;  // print row
   int ForeColor = 0;
+  int TextBack = NoBack;  // background of text printed from now on
 
  private:
   void NewLine();

@@ -53,7 +53,9 @@ TEST(Startup, SharedStateAndScreen) {
   EXPECT_EQ(c.v.SelDay, 10);
   EXPECT_EQ(c.v.TodayDay, 10);
   EXPECT_EQ(c.v.MousePresent, 0);
-  EXPECT_EQ(c.v.SkipYearFill, 0);
+  // The year view is made and drawn only when the Year command opens it.
+  EXPECT_FALSE(c.v.Form3.Loaded());
+  EXPECT_FALSE(c.v.Form4.Loaded());
   EXPECT_EQ(c.v.NoteCount, 0);
   EXPECT_EQ(c.v.MonthLength[2], 28);
   EXPECT_EQ(c.v.MonthLength[12], 31);

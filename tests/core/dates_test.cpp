@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "sys/errors.h"
@@ -185,6 +187,34 @@ TEST(Dates, SystemClockGivesTheLocalDate) {
     // Midnight may have passed between the two readings: read again.
   }
   FAIL() << "SystemClock and date(1) disagree";
+}
+
+// The time to midnight ends where `date` says the next day begins: a second
+// before it is still today, a second after it is tomorrow. TZ fixes a zone
+// with a clock change for `date` and the program alike.
+TEST(Dates, SystemMidnightIsWhereTheDateChanges) {
+  auto dayAt = [](long long epoch) {
+    FILE* p = popen(("TZ=Europe/Berlin date -d @" + std::to_string(epoch) + " +%Y%m%d").c_str(), "r");
+    int ymd = 0;
+    if (p) {
+      if (std::fscanf(p, "%d", &ymd) != 1) ymd = 0;
+      pclose(p);
+    }
+    return ymd;
+  };
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  const long long now = static_cast<long long>(std::time(nullptr));
+  const std::int64_t ms = core::SystemMidnight()();
+  if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  tzset();
+  ASSERT_GT(ms, 0);
+  ASSERT_LE(ms, 25LL * 3600 * 1000);
+  const long long midnight = now + (ms + 999) / 1000;  // within a second of it
+  EXPECT_EQ(dayAt(midnight - 2), dayAt(now));
+  EXPECT_NE(dayAt(midnight + 1), dayAt(now));
 }
 
 }  // namespace

@@ -220,7 +220,6 @@ TEST(Holidays, WholeYearLists) {
     const core::Calendar c = ForYear(y.year);
     EXPECT_EQ(Table(c), Expected(y.movable)) << y.year;
     EXPECT_EQ(Marks(c), MarksOf(y.movable)) << y.year;
-    EXPECT_EQ(c.SkipYearFill, 1) << y.year;
   }
 }
 
@@ -455,7 +454,6 @@ TEST(Holidays, FixedCaptionLookup) {
 TEST(Holidays, YearOutOfRangeFailsAndLeavesTheTable) {
   for (int y : {1752, 2079, 0}) {
     core::Calendar c = ForYear(1990);
-    c.SkipYearFill = 0;
     const Captions before = Table(c);
     c.CurYear = y;
     try {
@@ -465,7 +463,6 @@ TEST(Holidays, YearOutOfRangeFailsAndLeavesTheTable) {
       EXPECT_EQ(e.Number(), 5);
     }
     EXPECT_EQ(Table(c), before) << y;
-    EXPECT_EQ(c.SkipYearFill, 0) << y;
   }
 }
 

@@ -37,7 +37,7 @@ class Form7Test : public ::testing::Test {
 
   void SetUp() override {
     cal.Start({2026, 3, 14}, true);
-    v.Form2->Show();
+    v.Form2.Show();
     v.Form2->Text1.SetFocus();
   }
 

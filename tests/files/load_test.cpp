@@ -10,7 +10,7 @@ std::string Padded(std::string text) {
 }
 
 TEST_F(Form7Test, LoadFillsTheScreenAndPrintsTheInstructionsFromTheTopLeft) {
-  forms::TForm7& f = *v.Form7;
+  forms::TForm7& f = v.Form7.Load();
   app.Pump();
   EXPECT_TRUE(f.IsShown());
   EXPECT_EQ(f.State, rt::WindowState::Maximized);
@@ -118,7 +118,7 @@ TEST_F(Form7Test, LeftOrRightOnTheOpenDriveListClosesItAndGoesToTheDirectories) 
 }
 
 TEST_F(Form7Test, TheDriveListStartsOnTheDriveOfTheListedDirectory) {
-  forms::TForm7& f = *v.Form7;
+  forms::TForm7& f = v.Form7.Load();
   const std::string& path = f.Dir1.Path();
   std::string holder = "/";  // the longest mount point that holds the path
   for (const std::string& m : f.Drive1.List)

@@ -176,7 +176,10 @@ TEST_F(SaveTest, ANameThatCannotBeCreatedShowsTheRunTimesTextAndStaysInNameMode)
   } cases[] = {
       {dir, "Path/File access error"},  // a directory
       {"", "Bad file name"},
+      {dir + "/Missing/NOTES.TXT", "Path not found"},
+      {dir + "/plain/NOTES.TXT", "Path not found"},  // under a file
   };
+  WriteFile(dir + "/plain", "x");
   v.Form2->Text1.SetText("text");
   forms::TForm7& f = NameMode();
   for (const auto& c : cases) {

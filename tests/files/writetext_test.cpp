@@ -46,7 +46,7 @@ TEST_F(WriteTextTest, ANameThatCannotBeCreatedFailsWithItsNumber) {
   } cases[] = {
       {"", rt::BadFileName},
       {dir, rt::PathFileAccessError},
-      {dir + "/missing/NOTES.TXT", rt::FileNotFound},
+      {dir + "/missing/NOTES.TXT", rt::PathNotFound},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

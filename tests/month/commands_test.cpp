@@ -76,21 +76,22 @@ TEST(Print, OtherPrinterErrorsAreNotReported) {
   EXPECT_FALSE(c.app.Ended());
 }
 
+// From the keyboard alone: Alt+S puts the focus on the Shell button, and
+// back from the shell it is on the highlighted day again.
 TEST(Shell, MonthViewComesBackExactly) {
   vtest::Calendar c;
   c.Start({2015, 2, 10}, false, {vtest::Record(2015, 2, 12, '*', "Lunch")});
   c.Key(rt::KeyRight);  // move the highlight off today first
-  c.F().Command7.SetFocus();
-  c.app.Pump();
   std::vector<std::string> before = c.Dump();
   bool shownDuringShell = true;
   c.shell.Hook = [&] { shownDuringShell = c.F().IsShown(); };
-  c.Click(ShellRow, ButtonCol);
+  c.Key('S', rt::AltMask);
   EXPECT_EQ(c.shell.Runs, 1);
   EXPECT_FALSE(shownDuringShell);
   EXPECT_TRUE(c.F().IsShown());
   EXPECT_EQ(c.Dump(), before);
   EXPECT_EQ(c.HighlightedCells(), std::vector<int>{11});
+  EXPECT_EQ(c.FocusedCell(), 11);
 }
 
 TEST(Shell, TitleAndHeaderArePrintedAgain) {
@@ -113,7 +114,9 @@ TEST(Year, OpensTheHalfYearFormsMaximised) {
   c.v.YearChanged = 1;
   c.Click(YearRow, ButtonCol);
   EXPECT_EQ(c.v.YearChanged, 0);
-  EXPECT_EQ(c.v.SkipYearFill, 0);
+  // Both halves are drawn for the month view's year.
+  EXPECT_EQ(c.v.Form3->Caption, "2015");
+  EXPECT_EQ(c.v.Form4->Caption, "2015");
   EXPECT_TRUE(c.v.Form3->IsShown());
   EXPECT_EQ(c.v.Form3->State, rt::WindowState::Maximized);
   EXPECT_EQ(c.v.Form4->State, rt::WindowState::Maximized);

@@ -23,7 +23,7 @@ namespace {
 
 // The grid drawn the slow, literal way. Each day looks at the whole note table;
 // every-year notes take the shown year while the days are drawn.
-void ReferenceDrawMonth(Vesta& v) {
+void ReferenceDrawMonth(Vesta& v, bool keep) {
   forms::TForm1& f = *v.Form1;
   auto cell = [&](int t) -> rt::PictureBox& { return f.Picture1[t]; };
   auto caption = [&](int d) -> const std::string& { return v.HolidayTable[v.CurMonth][d]; };
@@ -44,13 +44,16 @@ void ReferenceDrawMonth(Vesta& v) {
   f.Show();
   if (v.CurMonth == 2) v.MonthDays = core::IsLeapYear(v.CurYear) ? 29 : 28;
 
-  // The pair (r - 6, r + 1) in one fifth-row cell; only r - 6 is tested.
+  // The pair (r - 6, r + 1) in one fifth-row cell; both days are tested,
+  // the last match of each wins. The words are the first day's note's when
+  // it shows words, else the second's.
   auto fold = [&](int fc, int r, bool today) {
     rt::PictureBox& c = cell(fc);
     c.Cls();
     c.ForeColor = caption(r - 6).empty() ? rt::Black : rt::LightBlue;
-    int note = 0;
+    int note = 0, second = 0;
     for (int n = 1; n <= v.NoteCount; ++n) {
+      if (matches(n, r + 1)) second = n;
       if (!matches(n, r - 6)) continue;
       c.ForeColor = rt::LightCyan;
       note = n;
@@ -59,12 +62,13 @@ void ReferenceDrawMonth(Vesta& v) {
     c.Print(" " + std::to_string(r - 6), false);
     c.ForeColor = rt::Black;
     c.Print("/", false);
-    c.ForeColor = today ? rt::LightRed : caption(r + 1).empty() ? rt::Black : rt::LightBlue;
+    c.ForeColor = today ? rt::LightRed : second != 0 ? rt::LightCyan : caption(r + 1).empty() ? rt::Black : rt::LightBlue;
     c.Print(std::to_string(r + 1));
     if (!caption(r + 1).empty()) {
       c.ForeColor = rt::LightBlue;
       c.Print(caption(r + 1));
     }
+    if (note == 0 || !showsWords(flagOf(note))) note = second;
     if (note != 0 && showsWords(flagOf(note))) {
       c.ForeColor = rt::DarkGrey;
       for (const std::string& w : FirstWords(notes::NoteTextOf(v.NoteTable[note]))) c.Print(w);
@@ -96,7 +100,7 @@ void ReferenceDrawMonth(Vesta& v) {
     }
     rt::PictureBox& c = cell(t);
     c.Cls();
-    if (v.HoldFocus == 0 && v.MousePresent == 0) c.BackColor = rt::LightGrey;
+    if (!keep && v.MousePresent == 0) c.BackColor = rt::LightGrey;
     c.Print(lead(d), false);
     c.ForeColor = caption(d).empty() ? rt::Black : rt::LightBlue;
     c.Print(number(d));
@@ -121,7 +125,7 @@ void ReferenceDrawMonth(Vesta& v) {
 
   if (!TodayInShownMonth(v)) return;
   auto highlight = [&](int t) {
-    if (v.HoldFocus == 1) return;
+    if (keep) return;
     cell(t).SetFocus();
     if (v.MousePresent == 0) cell(t).BackColor = rt::BrightWhite;
   };
@@ -247,14 +251,10 @@ TEST_P(DrawReference, RandomNoteTablesDrawAsTheyDoStepByStep) {
           v.Form1->Picture1[spot].BackColor = rt::BrightWhite;
           v.Form1->Picture1[spot].SetFocus();
         }
-        v.HoldFocus = hold;
       }
-      DrawMonth(fast.v);
-      ReferenceDrawMonth(slow.v);
-      for (vtest::Calendar* c : {&fast, &slow}) {
-        c->v.HoldFocus = 0;
-        c->app.Refresh();
-      }
+      DrawMonth(fast.v, hold == 1 ? Redraw::KeepHighlight : Redraw::Full);
+      ReferenceDrawMonth(slow.v, hold == 1);
+      for (vtest::Calendar* c : {&fast, &slow}) c->app.Refresh();
 
       ASSERT_EQ(fast.Dump(), slow.Dump()) << where;
       ASSERT_EQ(fast.v.NoteIndex.size(), slow.v.NoteIndex.size());

@@ -125,13 +125,88 @@ INSTANTIATE_TEST_SUITE_P(
                  {Week({"   24", "   25", "   26", "   27", "   28", "   29", "   30"}), Week({}), Week({}), Week({})},
                  "." "...00....." "...00....." "...00....." "...00....." "...00....." "...00....." "...00...."}));
 
-TEST(MonthGrid, FoldShowsTheNoteOfTheFirstDayOnly) {
+struct FoldNotesCase {
+  const char* name;
+  core::CivilDate month;  // the month shown (its 2nd is today)
+  std::vector<std::string> records;
+  std::string row0, fg0;  // the fifth week's first line: text and colours
+  Lines cell29;           // the folded cell's four lines
+  Lines fg29;
+};
+
+void PrintTo(const FoldNotesCase& p, std::ostream* os) { *os << p.name; }
+
+class FoldNotes : public testing::TestWithParam<FoldNotesCase> {};
+
+// Both days of a folded cell are whole days: each number takes its own
+// day's colour, and the words are the first day's when its note shows them,
+// else the second day's.
+TEST_P(FoldNotes, EachDayOfThePairShowsItsNotes) {
+  const FoldNotesCase& p = GetParam();
   vtest::Calendar c;
-  c.Start({2014, 11, 2}, true,
-          {vtest::Record(2014, 11, 23, '*', "Call mom"), vtest::Record(2014, 11, 30, '*', "Hidden words")});
-  EXPECT_EQ(c.CellLines(29), (Lines{" 23/30    ", "Call      ", "mom       ", "          "}));
-  EXPECT_EQ(c.CellFg(29), (Lines{".BB000....", "8888......", "888.......", ".........."}));
+  c.Start(p.month, true, p.records);
+  const int row = vtest::CellRow(29);
+  EXPECT_EQ(c.Grid()[static_cast<std::size_t>(row - vtest::GridTop)], p.row0);
+  EXPECT_EQ(c.Fg(row), p.fg0);
+  EXPECT_EQ(c.CellLines(29), p.cell29);
+  EXPECT_EQ(c.CellFg(29), p.fg29);
 }
+
+// January 2027 starts on a Friday: cell 29 holds 24/31.
+const std::string kJan27Row = Week({" 24/31", "   25", "   26", "   27", "   28", "   29", "   30"});
+std::string Jan27Fg(const std::string& pair) {
+  return "." + pair + "...00....." "...00....." "...00....." "...00....." "...00....." "...00....";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, FoldNotes,
+    testing::Values(
+        FoldNotesCase{"first day's note", {2027, 1, 2}, {vtest::Record(2027, 1, 24, '*', "Call mom")},
+                      kJan27Row, Jan27Fg(".BB000...."),
+                      {" 24/31    ", "Call      ", "mom       ", "          "},
+                      {".BB000....", "8888......", "888.......", ".........."}},
+        FoldNotesCase{"second day's note", {2027, 1, 2}, {vtest::Record(2027, 1, 31, '*', "Pay rent")},
+                      kJan27Row, Jan27Fg(".000BB...."),
+                      {" 24/31    ", "Pay       ", "rent      ", "          "},
+                      {".000BB....", "888.......", "8888......", ".........."}},
+        // Written on 31 January 2026 for every year: it shows in 2027.
+        FoldNotesCase{"second day's every-year note", {2027, 1, 2}, {vtest::Record(2026, 1, 31, '@', "Pay rent")},
+                      kJan27Row, Jan27Fg(".000BB...."),
+                      {" 24/31    ", "Pay       ", "rent      ", "          "},
+                      {".000BB....", "888.......", "8888......", ".........."}},
+        FoldNotesCase{"second day's hidden every-year note", {2027, 1, 2},
+                      {vtest::Record(2026, 1, 31, '^', "Pay rent")}, kJan27Row, Jan27Fg(".000BB...."),
+                      {" 24/31    ", "          ", "          ", "          "},
+                      {".000BB....", "..........", "..........", ".........."}},
+        FoldNotesCase{"second day's note of another year", {2027, 1, 2},
+                      {vtest::Record(2026, 1, 31, '*', "Pay rent")}, kJan27Row, Jan27Fg(".00000...."),
+                      {" 24/31    ", "          ", "          ", "          "},
+                      {".00000....", "..........", "..........", ".........."}},
+        FoldNotesCase{"both days: the first day's words", {2027, 1, 2},
+                      {vtest::Record(2027, 1, 31, '*', "Pay rent"), vtest::Record(2027, 1, 24, '@', "Call mom")},
+                      kJan27Row, Jan27Fg(".BB0BB...."),
+                      {" 24/31    ", "Call      ", "mom       ", "          "},
+                      {".BB0BB....", "8888......", "888.......", ".........."}},
+        FoldNotesCase{"first day's words hidden: the second day's", {2027, 1, 2},
+                      {vtest::Record(2027, 1, 24, ' ', "Secret"), vtest::Record(2027, 1, 31, '*', "Pay rent")},
+                      kJan27Row, Jan27Fg(".BB0BB...."),
+                      {" 24/31    ", "Pay       ", "rent      ", "          "},
+                      {".BB0BB....", "888.......", "8888......", ".........."}},
+        // A second day with a holiday and a note: the number takes the note's
+        // colour, the caption keeps its own and comes before the words.
+        FoldNotesCase{"second day's note on a holiday", {2010, 10, 2}, {vtest::Record(2010, 10, 31, '*', "Party")},
+                      Week({" 24/31", "   25", "   26", "   27", "   28", "   29", "   30"}),
+                      "." ".000BB...." "...00....." "...00....." "...00....." "...00....." "...00....." "...00....",
+                      {" 24/31    ", "Halloween ", "Party     ", "          "},
+                      {".000BB....", "999999999.", "88888.....", ".........."}},
+        // March 2014 folds two pairs: each cell looks at its own two days.
+        FoldNotesCase{"two pairs", {2014, 3, 2},
+                      {vtest::Record(2014, 3, 30, '*', "Brunch"), vtest::Record(2014, 3, 24, '*', "Dentist")},
+                      Week({" 23/30", " 24/31", "   25", "   26", "   27", "   28", "   29"}),
+                      "." ".000BB...." ".BB000...." "...00....." "...00....." "...00....." "...00....." "...00....",
+                      {" 23/30    ", "Brunch    ", "          ", "          "},
+                      {".000BB....", "888888....", "..........", ".........."}}),
+    [](const testing::TestParamInfo<FoldNotesCase>& i) { return "Case" + std::to_string(i.index); });
 
 // The first day of a folded pair is tested against the notes as any day is:
 // the flag decides the year and the words.
@@ -316,16 +391,14 @@ INSTANTIATE_TEST_SUITE_P(PairDays, FoldedToday,
                          testing::Values(FoldedTodayCase{24, false}, FoldedTodayCase{31, false},
                                          FoldedTodayCase{31, true}));
 
-TEST(HoldFocus, RedrawKeepsTheHighlightWhereTheCallerPutIt) {
+TEST(KeepHighlight, RedrawKeepsTheHighlightWhereTheCallerPutIt) {
   vtest::Calendar c;
   c.Start({2015, 2, 10}, false);
   forms::TForm1& f = c.F();
   f.Picture1[10].BackColor = rt::LightGrey;
   f.Picture1[20].BackColor = rt::BrightWhite;
   f.Picture1[20].SetFocus();
-  c.v.HoldFocus = 1;
-  DrawMonth(c.v);
-  c.v.HoldFocus = 0;
+  DrawMonth(c.v, Redraw::KeepHighlight);
   c.app.Pump();
   EXPECT_EQ(c.HighlightedCells(), std::vector<int>{20});
   EXPECT_EQ(c.FocusedCell(), 20);
@@ -337,7 +410,7 @@ TEST(HoldFocus, RedrawKeepsTheHighlightWhereTheCallerPutIt) {
   EXPECT_EQ(c.FocusedCell(), 10);
 }
 
-TEST(HoldFocus, FoldedCellWithANoteKeepsItsBackground) {
+TEST(KeepHighlight, FoldedCellWithANoteKeepsItsBackground) {
   vtest::Calendar c;
   c.Start({2014, 11, 9}, false, {vtest::Record(2014, 11, 23, '*', "Call mom")});
   c.Key(rt::KeyDown);  // 9th (cell 15) to the 16th (cell 22)

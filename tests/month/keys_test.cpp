@@ -133,22 +133,22 @@ TEST(Steps, YearBoundaryRecomputesTheMovableHolidays) {
   EXPECT_EQ(c.screen.Row(0).substr(29, 14), "December  1999");
 }
 
-// Today is the day start-up took: a clock that has since passed midnight into
-// the next month does not move today's mark onto the start-up's day number of
-// another month.
-TEST(Steps, TodayStaysTheDayTheProgramStartedOn) {
+// Today is read at every drawing: a clock that has passed midnight into the
+// next month puts the mark on the 1st of February, and January has none.
+TEST(Steps, TodayIsReadAgainAtEveryDrawing) {
   vtest::Calendar c;
   c.Start({2015, 1, 31}, false);
   c.v.clock = core::FixedClock({2015, 2, 1});
   c.Key(rt::KeyPageDown);  // February 2015: 28 days, the 1st a Sunday
+  EXPECT_EQ(c.v.TodayCell, 1);
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{1});
+  EXPECT_EQ(c.FocusedCell(), 1);
+  EXPECT_EQ(c.CellFg(1)[0], "....C.....");
+  c.Key(rt::KeyPageUp);  // January: no day is today, the highlight is parked
   EXPECT_EQ(c.HighlightedCells(), std::vector<int>{18});
   EXPECT_EQ(c.FocusedCell(), 18);
   for (int r = vtest::GridTop; r < vtest::GridTop + 20; ++r)
     EXPECT_EQ(c.Fg(r).find('C'), std::string::npos) << r;
-  c.Key(rt::KeyPageUp);  // back in January the 31st is still today
-  EXPECT_EQ(c.v.TodayCell, c.DayCell(31));
-  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{c.DayCell(31)});
-  EXPECT_EQ(c.CellFg(c.DayCell(31))[0], "...CC....");  // a Saturday: nine columns
 }
 
 // Tab walks the focus through the day cells in order and then to the
@@ -165,9 +165,10 @@ TEST(Highlight, FollowsTheFocusWhenTabReachesACell) {
   EXPECT_EQ(c.v.Form2->Caption, "Saturday February 28, 2015");
   c.v.Form2->Hide();
   c.app.Pump();
-  c.Key(rt::KeyTab);  // past the last day: the first button in tab order
+  c.Key(rt::KeyTab);  // past the last day: the first button in tab order,
   EXPECT_EQ(c.app.Focused(), &c.F().Command1);
-  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{28});
+  EXPECT_TRUE(c.HighlightedCells().empty());  // and no day looks as if Enter would open it
+  EXPECT_EQ(c.Bg(vtest::CellRow(28), vtest::CellCol(28), 9), std::string(9, '7'));
   c.Key(rt::KeyTab, rt::ShiftMask);  // and back onto the last day
   EXPECT_EQ(c.FocusedCell(), 28);
   EXPECT_EQ(c.HighlightedCells(), std::vector<int>{28});
@@ -291,12 +292,129 @@ TEST(OpenDay, EveryYearNoteWinsOverTheDaysOwn) {
   EXPECT_FALSE(c.v.Form2->Option7.Value);
 }
 
-TEST(OpenDay, FoldedCellOpensTheFirstDayOfItsPair) {
+struct PressCase {
+  core::CivilDate month;  // shown (today is its 2nd)
+  int cell;
+  const char* first;      // the Notepad's caption for a press on the first day
+  const char* second;     // and right of the "/" on the top row
+};
+
+void PrintTo(const PressCase& p, std::ostream* os) { *os << p.month.Year << "-" << p.month.Month << " cell " << p.cell; }
+
+class FoldPress : public testing::TestWithParam<PressCase> {};
+
+// Every cell of the folded cell's area: only its top row right of the "/"
+// opens the second day; every other press opens the first.
+TEST_P(FoldPress, RightOfTheSlashOnTheTopRowOpensTheSecondDay) {
+  const PressCase& p = GetParam();
   vtest::Calendar c;
-  c.Start({2014, 11, 2}, true);
-  c.ClickCell(29);
-  EXPECT_EQ(c.v.SelDay, 23);
-  EXPECT_EQ(c.v.Form2->Caption, "Sunday November 23, 2014");
+  c.Start(p.month, true);
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 10; ++col) {
+      c.Click(vtest::CellRow(p.cell) + row, vtest::CellCol(p.cell) + col);
+      ASSERT_TRUE(c.v.Form2->IsShown()) << row << "," << col;
+      EXPECT_EQ(c.v.Form2->Caption, row == 0 && col > 3 ? p.second : p.first) << row << "," << col;
+      c.v.Form2->Hide();
+      c.app.Pump();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, FoldPress,
+    testing::Values(PressCase{{2027, 1, 2}, 29, "Sunday January 24, 2027", "Sunday January 31, 2027"},
+                    PressCase{{2014, 3, 2}, 29, "Sunday March 23, 2014", "Sunday March 30, 2014"},
+                    PressCase{{2014, 3, 2}, 30, "Monday March 24, 2014", "Monday March 31, 2014"},
+                    // A fifth-row cell without a pair is one day all over.
+                    PressCase{{2014, 3, 2}, 31, "Tuesday March 25, 2014", "Tuesday March 25, 2014"}));
+
+// The fifth week of January 2027 (cell 29 holds 24/31, today the 24th).
+const int FoldRow = vtest::CellRow(29);
+const std::string kFoldOthersFg = "...00....." "...00....." "...00....." "...00....." "...00....." "...00....";
+
+// Without a mouse Down chooses the second day of the folded cell: the "/"
+// and its number stand out in bright white on black inside the highlight,
+// and Enter opens that day.
+TEST(SecondDay, DownChoosesItAndEnterOpensIt) {
+  vtest::Calendar c;
+  c.Start({2027, 1, 24}, false);
+  EXPECT_EQ(c.Fg(FoldRow), "." ".CC0CC...." + kFoldOthersFg);
+  EXPECT_EQ(c.Bg(FoldRow), "7" + std::string(10, 'F') + std::string(59, '7'));
+  const std::vector<std::string> grid = c.Grid();
+  for (int i = 0; i < 2; ++i) {  // a second Down changes nothing
+    c.Key(rt::KeyDown);
+    EXPECT_EQ(c.Grid(), grid);
+    EXPECT_EQ(c.Fg(FoldRow), "." ".CCFFF...." + kFoldOthersFg);
+    EXPECT_EQ(c.Bg(FoldRow), "7" "FFF000FFFF" + std::string(59, '7'));
+    EXPECT_EQ(c.Bg(FoldRow + 1), "7" + std::string(10, 'F') + std::string(59, '7'));
+    EXPECT_EQ(c.FocusedCell(), 29);
+    EXPECT_EQ(c.HighlightedCells(), std::vector<int>{29});
+  }
+  c.Key(rt::KeyReturn);
+  EXPECT_EQ(c.v.Form2->Caption, "Sunday January 31, 2027");
+  EXPECT_EQ(c.v.SelDay, 31);
+  // Cancel: back on the cell, the second day still chosen.
+  c.Key(rt::KeyEscape);
+  EXPECT_FALSE(c.v.Form2->IsShown());
+  EXPECT_EQ(c.FocusedCell(), 29);
+  EXPECT_EQ(c.Bg(FoldRow), "7" "FFF000FFFF" + std::string(59, '7'));
+  c.Key(rt::KeyReturn);
+  EXPECT_EQ(c.v.Form2->Caption, "Sunday January 31, 2027");
+}
+
+struct LeaveCase {
+  int key, shift;
+  int to;  // the cell highlighted afterwards
+};
+
+void PrintTo(const LeaveCase& p, std::ostream* os) { *os << "key " << p.key << " shift " << p.shift; }
+
+class LeaveSecondDay : public testing::TestWithParam<LeaveCase> {};
+
+// Up, Left and Right leave the chosen second day as they leave the cell (so
+// does Tab); the folded cell is drawn as before and Enter there opens its first day.
+TEST_P(LeaveSecondDay, MovesAsFromTheCell) {
+  const LeaveCase& p = GetParam();
+  vtest::Calendar c;
+  c.Start({2027, 1, 24}, false);
+  c.Key(rt::KeyDown);
+  ASSERT_EQ(c.Bg(FoldRow), "7" "FFF000FFFF" + std::string(59, '7'));
+  c.Key(p.key, p.shift);
+  EXPECT_EQ(c.HighlightedCells(), std::vector<int>{p.to});
+  EXPECT_EQ(c.FocusedCell(), p.to);
+  EXPECT_EQ(c.Fg(FoldRow), "." ".CC0CC...." + kFoldOthersFg);
+  EXPECT_EQ(c.Bg(vtest::CellRow(29), vtest::CellCol(29), 10), std::string(10, '7'));
+  if (p.to != 30) return;
+  c.Key(rt::KeyLeft);  // back onto the folded cell
+  c.Key(rt::KeyReturn);
+  EXPECT_EQ(c.v.Form2->Caption, "Sunday January 24, 2027");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LeaveSecondDay,
+                         testing::Values(LeaveCase{rt::KeyUp, 0, 22}, LeaveCase{rt::KeyLeft, 0, 28},
+                                         LeaveCase{rt::KeyRight, 0, 30}, LeaveCase{rt::KeyTab, 0, 30}));
+
+// A note made on the second day, by a press or from the keyboard, is stored
+// under that day: CAL.DAT holds exactly its record, and the cell shows it.
+TEST(SecondDay, NoteOnItReachesCalDat) {
+  for (bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse ? "mouse" : "keyboard");
+    vtest::Calendar c;
+    c.Start({2027, 1, 24}, mouse);
+    if (mouse) {
+      c.Click(FoldRow, vtest::CellCol(29) + 5);
+    } else {
+      c.Key(rt::KeyDown);
+      c.Key(rt::KeyReturn);
+    }
+    ASSERT_EQ(c.v.Form2->Caption, "Sunday January 31, 2027");
+    c.screen.Type("Pay rent");
+    c.Key('O', rt::AltMask);
+    EXPECT_EQ(c.CellLines(29), (Lines{" 24/31    ", "Pay       ", "rent      ", "          "}));
+    EXPECT_EQ(c.CellFg(29), (Lines{".CC0CC....", "888.......", "8888......", ".........."}));
+    c.Key(rt::KeyEscape);
+    ASSERT_TRUE(c.app.Ended());
+    EXPECT_EQ(vtest::ReadFile(c.CalDatPath()), vtest::CalDat({vtest::Record(2027, 1, 31, '*', "Pay rent")}));
+  }
 }
 
 TEST(OpenDay, DayWithoutNoteLeavesTheTextAsItWas) {

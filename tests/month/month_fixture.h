@@ -90,6 +90,20 @@ struct Calendar {
     WriteFile(CalDatPath(), CalDat(records));
     Start(today, mouse);
   }
+  // Starts the program `msOfDay` milliseconds into `today`, on a wall clock
+  // that runs with the screen's virtual time (screen.Advance moves it on).
+  void StartAt(core::CivilDate today, rt::Millis msOfDay, bool mouse) {
+    constexpr rt::Millis Day = 24 * 60 * 60 * 1000;
+    const core::DaySerial first = core::DateSerial(today.Year, today.Month, today.Day);
+    const rt::Millis since = msOfDay - screen.Now();  // of `first`'s midnight, at virtual time 0
+    screen.Pointer = mouse;
+    v.clock = [this, first, since] {
+      return core::DateOf(first + static_cast<core::DaySerial>((since + screen.Now()) / Day));
+    };
+    v.untilMidnight = [this, since] { return Day - (since + screen.Now()) % Day; };
+    Startup(v, dir);
+    app.Pump();
+  }
   void Key(int code, int shift = 0) {
     screen.Key(code, shift);
     app.Pump();

@@ -2,6 +2,8 @@
 // mouse on a form (MouseDown places, double clicks).
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "harness.h"
 
 namespace rt::testing {
@@ -357,7 +359,7 @@ TEST(WindowMenu, TheFrameStandsOutWhileMovingOrSizing) {
   }
 }
 
-TEST(FormSlot, CloseFromMenuUnloadsAndNextUseMakesItAfresh) {
+TEST(FormSlot, CloseFromMenuUnloadsAndNextLoadMakesItAfresh) {
   Harness h;
   int made = 0, loads = 0;
   FormSlot<Form> slot([&] {
@@ -367,15 +369,22 @@ TEST(FormSlot, CloseFromMenuUnloadsAndNextUseMakesItAfresh) {
     ++made;
     return f;
   });
-  slot->Print("kept");
-  slot->Show();
+  // Reading a form never loads it.
+  EXPECT_THROW(slot->Show(), std::logic_error);
+  EXPECT_FALSE(slot.Loaded());
+  EXPECT_EQ(made, 0);
+  slot.Load().Print("kept");
+  slot.Load().Show();  // loaded already: the same form
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(loads, 1);
   // Closing from the form's own button handler: deleted only after the event.
   auto& b = slot->Add<CommandButton>("B");
   b.Top = 3, b.Height = 3, b.Width = 6;
   b.Click = [&] {
     slot->Unload();
     EXPECT_TRUE(slot.IfLoaded() == nullptr);
-    slot->Print("new");  // makes the form anew while the old one's handler runs
+    EXPECT_THROW(slot->Print("lost"), std::logic_error);
+    slot.Load().Print("new");  // makes the form anew while the old one's handler runs
     b.Caption = "still here";
   };
   h.screen.Click(6, 5);
@@ -383,12 +392,13 @@ TEST(FormSlot, CloseFromMenuUnloadsAndNextUseMakesItAfresh) {
   EXPECT_EQ(made, 2);
   EXPECT_EQ(loads, 2);
   slot->Show();
+  EXPECT_EQ(made, 2);
   h.screen.Key(KeySpace, AltMask);
   h.screen.Type("c");
   h.app.Pump();
   EXPECT_FALSE(slot.Loaded());
   EXPECT_TRUE(h.app.ZOrder().empty());
-  slot->Show();
+  slot.Show();
   h.app.Refresh();
   EXPECT_EQ(made, 3);
   EXPECT_EQ(h.Text(3, 3, 4), "    ");

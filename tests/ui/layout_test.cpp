@@ -41,6 +41,11 @@ TEST(BuildForm, MakesEachControlWithItsSettings) {
   EXPECT_TRUE(text.MultiLine);
   EXPECT_TRUE(text.ScrollBars);
   EXPECT_EQ(text.TabIndex, 4);
+  // Given no colours, a control is black on light grey, a text box and a list too.
+  EXPECT_EQ(text.BackColor, LightGrey);
+  EXPECT_EQ(text.ForeColor, Black);
+  EXPECT_EQ(f.Get<FileList>("File1").BackColor, LightGrey);
+  EXPECT_EQ(f.Get<FileList>("File1").ForeColor, Black);
   auto& frame = f.Get<Frame>("Frame1");
   auto& yes = f.Get<OptionButton>("Option5");
   auto& no = f.Get<OptionButton>("Option6");

@@ -1,6 +1,7 @@
 // The half-year forms' commands: year steps and their range, switching
 // halves, Exit and Esc, a press on a pane, and closing a form.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "year_fixture.h"
@@ -117,6 +118,101 @@ INSTANTIATE_TEST_SUITE_P(Year, ExitAfterStep,
                                            AfterStep{3, false, 3, "March  2001", {18}},
                                            AfterStep{4, false, 3, "March  2001", {18}}),
                          ExitAfterStepName);
+
+// --- Reaching the month view after a step -----------------------------------
+
+// The month view of March 2001 with no day marked as today, drawn on its own.
+vtest::Calendar& March2001(vtest::Calendar& ref, bool mouse) {
+  ref.Start({2001, 4, 15}, mouse);
+  ref.Key(rt::KeyPageUp);
+  return ref;
+}
+
+struct Reach {
+  const char* name;
+  bool mouse;
+  std::vector<std::pair<int, int>> keys;  // key and shift that bring the month view within reach
+  bool onTop;  // the month view is the active form afterwards
+};
+
+class ReachAfterStep : public YearFixture, public ::testing::WithParamInterface<Reach> {};
+
+// However the month view is reached while the year view has stepped, it
+// shows the year chosen: its grid, its title and its movable holidays.
+TEST_P(ReachAfterStep, TheMonthViewShowsTheYearChosen) {
+  const Reach& c = GetParam();
+  Start(Today, c.mouse);
+  screen.Key('Y', rt::AltMask);
+  screen.Key('N', rt::AltMask);
+  for (auto [key, shift] : c.keys) screen.Key(key, shift);
+  Pump();
+  ASSERT_EQ(v.CurYear, 2001);
+
+  EXPECT_TRUE(HolidaysAreThoseOf(2001));
+  EXPECT_EQ(v.CurMonth, 3);
+  EXPECT_EQ(v.FirstWeekday, 5);
+  EXPECT_EQ(MonthTitle(), Title("March  2001"));
+  vtest::Calendar ref;
+  March2001(ref, c.mouse);
+  if (c.onTop) {
+    EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+    EXPECT_EQ(cal.Grid(), ref.Grid());
+    for (int r = vtest::GridTop; r < vtest::GridTop + 20; ++r) EXPECT_EQ(cal.Fg(r), ref.Fg(r)) << r;
+  } else {
+    // The restored year view covers all but the Sunday column.
+    EXPECT_EQ(app.ActiveForm(), &*v.Form3);
+    for (int r = 0; r < rt::ScreenRows; ++r)
+      EXPECT_EQ(screen.Row(r).substr(0, 12), ref.screen.Row(r).substr(0, 12)) << r;
+    for (int r = vtest::GridTop; r < vtest::GridTop + 20; ++r) EXPECT_EQ(cal.Fg(r, 0, 12), ref.Fg(r, 0, 12)) << r;
+  }
+  // Without a mouse the focus came back to the day cell it left (Alt+Y put it
+  // on the Year button), highlighted.
+  if (!c.mouse) {
+    EXPECT_EQ(cal.FocusedCell(), 12);
+    EXPECT_EQ(cal.HighlightedCells(), Cells{12});
+  }
+}
+
+const std::pair<int, int> kWindowMenu{rt::KeySpace, rt::AltMask};
+
+INSTANTIATE_TEST_SUITE_P(
+    Year, ReachAfterStep,
+    ::testing::Values(Reach{"Restore", true, {kWindowMenu, {'R', 0}}, false},
+                      Reach{"CtrlF6", true, {{rt::KeyF6, rt::CtrlMask}}, true},
+                      Reach{"CtrlF6Keyboard", false, {{rt::KeyF6, rt::CtrlMask}}, true},
+                      Reach{"NextWindow", true, {kWindowMenu, {'W', 0}}, true},
+                      Reach{"NextWindowKeyboard", false, {kWindowMenu, {'W', 0}}, true}),
+    [](const ::testing::TestParamInfo<Reach>& i) { return std::string(i.param.name); });
+
+// A click on a day of the month view behind the restored year view opens the
+// day the cell shows: Sunday 4 March 2001, not the 5th of the old grid.
+TEST_F(YearFixture, AClickBehindTheRestoredYearViewOpensTheDayShown) {
+  Start(Today, true);
+  OpenYearView();
+  v.Form3->Command3.Click();
+  WindowMenu('R');
+  ASSERT_EQ(v.Form3->State, rt::WindowState::Normal);
+  EXPECT_EQ(screen.Row(vtest::CellRow(8)).substr(1, 10), "     4    ");
+  screen.Click(vtest::CellRow(8), vtest::CellCol(8));
+  Pump();
+  EXPECT_EQ(app.ActiveForm(), &*v.Form2);
+  EXPECT_EQ(v.Form2->Caption, "Sunday March 4, 2001");
+}
+
+// The next redraw of the month view puts the new year's movable holidays on
+// its days: Mother's Day on Sunday 9 May 2027, not on Monday the 10th.
+TEST_F(YearFixture, TheNextRedrawKeepsTheNewYearsHolidays) {
+  Start({2026, 5, 20}, false);
+  screen.Key('Y', rt::AltMask);
+  screen.Key('N', rt::AltMask);
+  screen.Key(rt::KeyF6, rt::CtrlMask);
+  screen.Key(rt::KeyRight);  // a move of the highlight draws the grid again
+  Pump();
+  ASSERT_EQ(app.ActiveForm(), &*v.Form1);
+  EXPECT_EQ(v.CurYear, 2027);
+  EXPECT_EQ(cal.CellLines(cal.DayCell(9)), (std::vector<std::string>{"    9     ", "Mother's  ", "Day       ", "          "}));
+  EXPECT_EQ(cal.CellLines(cal.DayCell(10)), (std::vector<std::string>{"   10     ", "          ", "          ", "          "}));
+}
 
 // --- Exit without a step ----------------------------------------------------
 
@@ -309,16 +405,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Press{3, 27, 5, 2, At(29, "February  2001")},
                       Press{3, 53.5, 1, 2, At(29, "February  2001")},
                       Press{3, 54, 0, 3, At(30, "March  2001")},
-                      Press{3, 77, 12, 3, At(30, "March  2001")},
-                      Press{3, 10, 12, 1, At(30, "January  2001")},
-                      Press{3, 10, 12.5, 4, At(30, "April  2001")},
+                      Press{3, 77, 10, 3, At(30, "March  2001")},
+                      Press{3, 10, 10, 1, At(30, "January  2001")},
+                      Press{3, 10, 10.5, 1, At(30, "January  2001")},
+                      Press{3, 10, 11, 4, At(30, "April  2001")},
+                      Press{3, 10, 12, 4, At(30, "April  2001")},
                       Press{3, 10, 13, 4, At(30, "April  2001")},
                       Press{3, 27, 19, 5, At(32, "May  2001")},
                       Press{3, 60, 22, 6, At(31, "June  2001")},
                       Press{4, 27, 5, 8, At(30, "August  2001")},
-                      Press{4, 3, 12, 7, At(31, "July  2001")},
-                      Press{4, 40, 12, 8, At(30, "August  2001")},
-                      Press{4, 60, 12, 9, At(28, "September  2001")},
+                      Press{4, 3, 10, 7, At(31, "July  2001")},
+                      Press{4, 40, 10, 8, At(30, "August  2001")},
+                      Press{4, 60, 10, 9, At(28, "September  2001")},
+                      Press{4, 3, 11, 10, At(30, "October  2001")},
+                      Press{4, 40, 11, 11, At(29, "November  2001")},
+                      Press{4, 60, 12, 12, At(29, "December  2001")},
                       Press{4, 0, 19, 10, At(30, "October  2001")},
                       Press{4, 30, 15, 11, At(29, "November  2001")},
                       Press{4, 54, 13, 12, At(29, "December  2001")}),
@@ -326,20 +427,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 class OnEitherHalf : public YearFixture, public ::testing::WithParamInterface<int> {};
 
-// The same through the run time: a click at column 27, row 12 of the client
-// area opens the upper pane of the middle column.
-TEST_P(OnEitherHalf, ClickAtColumn27Row12OpensTheUpperMiddlePane) {
+// Through the run time, a click on every row of the panes at the edges of
+// the three columns: rows 0-10 open an upper pane, rows 11 and below (from
+// the lower panes' month names down) a lower one.
+TEST_P(OnEitherHalf, ClicksOnEveryRowOpenThePaneOfThatRow) {
   const int form = GetParam();
   Start(Today, true);
-  ShowHalf(v, form);
-  forms::TYearForm& f = Half(v, form);
-  const auto client = f.ClientRect();
-  screen.Click(client.Top + 12, client.Left + 27);
-  Pump();
-  EXPECT_FALSE(f.IsShown());
-  EXPECT_EQ(app.ActiveForm(), &*v.Form1);
-  EXPECT_EQ(v.CurMonth, form == 3 ? 2 : 8);
-  EXPECT_EQ(v.CurYear, 2000);
+  for (int row = 0; row <= 19; ++row)
+    for (int col : {0, 26, 27, 53, 54, 77}) {
+      SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(col));
+      ShowHalf(v, form);
+      forms::TYearForm& f = Half(v, form);
+      const auto client = f.ClientRect();
+      screen.Click(client.Top + row, client.Left + col);
+      Pump();
+      const int slot = (col < 27 ? 1 : col < 54 ? 2 : 3) + (row >= 11 ? 3 : 0);
+      EXPECT_FALSE(f.IsShown());
+      EXPECT_EQ(app.ActiveForm(), &*v.Form1);
+      EXPECT_EQ(v.CurMonth, (form == 3 ? 0 : 6) + slot);
+      EXPECT_EQ(v.CurYear, 2000);
+    }
 }
 
 // A click on a button is the button's, not a press on the form.

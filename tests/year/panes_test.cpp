@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/holidays.h"
 #include "year_fixture.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST_F(Panes, SecondHalfOf2000) {
 }
 
 // The month view shows February 2000 (29 days) while the year view steps back
-// a century: February 1900 has 28, and the month view's facts stay as they were.
+// a century: the pane of February 1900 has 28 days.
 TEST_F(Panes, February1900AfterALeapFebruary) {
   Start({2000, 2, 10}, true);
   ASSERT_EQ(v.MonthDays, 29);
@@ -96,8 +97,9 @@ TEST_F(Panes, February1900AfterALeapFebruary) {
       "",
       "",
   }));
-  EXPECT_EQ(v.MonthDays, 29);
-  EXPECT_EQ(v.FirstWeekday, 3);
+  // The month view behind follows the year at once: February 1900.
+  EXPECT_EQ(v.MonthDays, 28);
+  EXPECT_EQ(v.FirstWeekday, 5);
   EXPECT_EQ(v.CurMonth, 2);
 }
 
@@ -132,17 +134,13 @@ TEST_F(Panes, AStepRedrawsBothHalves) {
   }));
 }
 
-// While the flag is set a fill only clears it; the panes keep the last year drawn.
-TEST_F(Panes, SkippedFillDrawsNothing) {
+// A fill draws the year there is now, also straight after the movable
+// holidays were worked out again (as drawing a January does).
+TEST_F(Panes, EveryFillDrawsTheCurrentYear) {
   Start({2000, 3, 9}, true);
   OpenYearView();
-  const Rows before = ClientRows(*v.Form3, 0, 22);
   v.CurYear = 1990;
-  v.SkipYearFill = 1;
-  FillYearView(v);
-  EXPECT_EQ(v.SkipYearFill, 0);
-  EXPECT_EQ(v.Form3->Caption, "2000");
-  EXPECT_EQ(ClientRows(*v.Form3, 0, 22), before);
+  core::SetMovableHolidays(v);
   FillYearView(v);
   EXPECT_EQ(v.Form3->Caption, "1990");
   EXPECT_EQ(ClientRow(*v.Form3, 4),

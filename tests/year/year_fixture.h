@@ -40,6 +40,14 @@ class YearFixture : public ::testing::Test {
     const auto rect = f.ClientRect();
     return vtest::Trimmed(app.Compose(), rect.Top + row, rect.Left, rect.Cols);
   }
+  // The background colours of one row of a form's client area, a hex digit each.
+  std::string ClientBg(const rt::Form& f, int row) const {
+    const rt::Grid g = app.Compose();
+    const auto rect = f.ClientRect();
+    std::string s;
+    for (int c = rect.Left; c < rect.Left + rect.Cols; ++c) s += "0123456789ABCDEF"[g.At(rect.Top + row, c).Bg & 15];
+    return s;
+  }
   std::vector<std::string> ClientRows(const rt::Form& f, int from, int to) const {
     std::vector<std::string> rows;
     for (int r = from; r <= to; ++r) rows.push_back(ClientRow(f, r));
