@@ -2,9 +2,13 @@
 #   make run    build the calendar and start it
 #   make test   build with AddressSanitizer + UBSan and run every test
 #   make bench  build optimised and print the performance figures
+#   make install [PREFIX=/usr/local]   install the program and its manual page
+#   make deb    build a Debian package, vesta_<version>_<arch>.deb, here
 CMAKE_FLAGS := -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-.PHONY: run test bench deps build-release build-test build-bench clean
+.PHONY: run test bench deps build-release build-test build-bench install deb clean
+
+PREFIX ?= /usr/local
 
 deps:
 	@bash tools/deps.sh
@@ -32,6 +36,15 @@ build-bench: deps
 
 bench: build-bench
 	@bash bench/run.sh build/bench
+
+install: build-release
+	@cmake --install build/release --prefix "$(PREFIX)" --strip
+
+deb: build-release
+	@rm -rf build/deb
+	@cpack --config build/release/CPackConfig.cmake -B build/deb >/dev/null
+	@rm -f vesta_*.deb && mv build/deb/vesta_*.deb .
+	@for f in vesta_*.deb; do echo "built ./$$f; install it with: sudo apt install ./$$f"; done
 
 clean:
 	rm -rf build

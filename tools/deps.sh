@@ -4,7 +4,7 @@ set -eu
 pkgs=(cmake ninja-build clang libclang-rt-14-dev libncurses-dev ncurses-bin
       libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev tmux
       libical-dev cups cups-client cups-bsd libvterm-dev radicale vdirsyncer
-      python3-icalendar)
+      python3-icalendar dpkg-dev groff-base)
 missing=()
 for p in "${pkgs[@]}"; do
   st=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/options.h"
 #include "app/startup.h"
 #include "app/wiring.h"
 #include "program/vesta.h"
@@ -10,7 +11,13 @@
 #include "sys/shell.h"
 #include "term/terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  const std::string programDir = ProgramDirOf(ProgramPath());
+  const notes::Location where = notes::ChooseLocation(options.File, programDir);
+  if (options.What != Options::Action::Run) return AnswerOptions(options, where);
+  if (!options.Subcommand.empty()) return UnknownSubcommand(options.Subcommand);
+
   std::unique_ptr<rt::Backend> terminal;
   try {
     terminal = rt::MakeTerminal();
@@ -23,7 +30,7 @@ int main() {
   rt::App app(*terminal, *printer, *shell);
   auto vp = MakeVesta(app);
   Vesta& v = *vp;
-  Startup(v, ProgramDirOf(ProgramPath()));
+  Startup(v, programDir, where);
   if (!app.Ended()) app.Run();
   return 0;
 }

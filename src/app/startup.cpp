@@ -61,6 +61,12 @@ std::vector<std::string> RescuePlaces(const Vesta& v) {
 
 }  // namespace
 
+void Startup(Vesta& v, const std::string& programDir, const notes::Location& where) {
+  v.NotesFile = where.File;
+  v.NotesLoadFrom = where.LoadFrom != where.File ? where.LoadFrom : std::string();
+  Startup(v, programDir);
+}
+
 void Startup(Vesta& v, const std::string& programDir) {
   // The tables, empty.
   v.HolidayTable = {};

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "notes/location.h"
 #include "program/vesta.h"
 
 // The full path of the running program file.
@@ -13,3 +14,5 @@ std::string ProgramPath();
 std::string ProgramDirOf(const std::string& programPath);
 // Runs every start-up step; programDir is where CAL.DAT lives.
 void Startup(Vesta& v, const std::string& programDir);
+// The same with the notes where the data location rule put them.
+void Startup(Vesta& v, const std::string& programDir, const notes::Location& where);

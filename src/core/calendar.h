@@ -34,6 +34,10 @@ struct Calendar {
   // The notes file's full path when it is not CAL.DAT in ProgramDir (chosen
   // by the command line, the environment or the data location rule).
   std::string NotesFile;
+  // The file start-up reads the notes from when that is not the notes file
+  // (notes left beside a program the user cannot replace them in, until the
+  // first save writes the notes file); "" otherwise.
+  std::string NotesLoadFrom;
   double NotepadDate = 0;
   // What OpenDay put into the Notepad: the slot of the record it showed (0
   // when the day had none), and the text and flag it opened with. OK acts on

@@ -18,9 +18,9 @@ void PrintMonthView(Vesta& v) {
   trap.Run([&] { v.app.PrintForm(f); });
   for (rt::CommandButton* b : CommandButtons(f)) trap.Run([&] { b->Visible = true; });
   if (ReportPrinterNotResponding(v, trap)) return;
-  // Any other printer error is not reported.
+  // Any other printer error is not reported, but for a job that is refused.
   trap.Run([&] { v.app.printer.NewPage(); });
-  trap.Run([&] { v.app.printer.EndDoc(); });
+  SendPrintJob(v);
 }
 
 // The year view always opens on the month view's year, the keyboard's pane

@@ -1,5 +1,6 @@
 // Print: the open day's long date, two empty lines and the note, then a new
-// page. Only a printer that does not answer the first line is reported.
+// page. Only a printer that does not answer the first line, or a job that
+// cannot be sent, is reported.
 #include "notepad/notepad.h"
 #include "program/printing.h"
 
@@ -15,5 +16,5 @@ void PrintNote(Vesta& v) {
   trap.Run([&] { printer.Print(""); });
   trap.Run([&] { printer.Print(f.Text1.Text()); });
   trap.Run([&] { printer.NewPage(); });
-  trap.Run([&] { printer.EndDoc(); });
+  SendPrintJob(v);
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "notes/location.h"
 #include "notes/table.h"
 #include "sys/errors.h"
 
@@ -187,7 +188,7 @@ LoadResult Load(core::Calendar& c) {
     c.NotesUnread = number;
     return LoadResult{false, number};
   };
-  const std::string path = NotesPath(c);
+  const std::string path = c.NotesLoadFrom.empty() ? NotesPath(c) : c.NotesLoadFrom;
   // Only a regular file holds notes. A pipe would block the open until some
   // writer came, and a device such as /dev/zero would never reach its end.
   struct stat st {};
@@ -246,6 +247,7 @@ std::string SaveToBytes(const core::Calendar& c) {
 // CAL.DAT is either the complete old file or the complete new one.
 SaveResult Save(const core::Calendar& c) {
   const std::string bytes = SaveToBytes(c);
+  if (const int err = MakeDataDirectory(NotesPath(c)); err != 0) return Failed(err);
 
   std::string target;
   if (const int err = ResolveLinks(NotesPath(c), target); err != 0) return Failed(err);

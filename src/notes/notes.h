@@ -41,7 +41,8 @@ struct LoadResult {
   bool Ok = true;  // false: something carries the name CAL.DAT but could not be read
   int Error = 0;   // run-time error number when not Ok
 };
-// Reads all of CAL.DAT, in binary, into the note table (notes/table.h).
+// Reads all of CAL.DAT (NotesLoadFrom when set), in binary, into the note
+// table (notes/table.h).
 // A missing file leaves no notes and is Ok. One that is there but cannot be
 // read (no permission, a read error, a pipe, a device or a directory under
 // the name) also leaves no notes, is never waited on or read without end,
@@ -60,6 +61,7 @@ struct SaveResult {
 // keeping its permission bits, and through a symbolic link to the file it
 // names. On failure the old file is as it was and Error says why. While
 // NotesUnread is set and CAL.DAT is still there, it refuses with that error.
+// The user's data directory is created, for the user alone, at its first save.
 SaveResult Save(const core::Calendar& c);
 std::string SaveToBytes(const core::Calendar& c);
 

@@ -1,5 +1,7 @@
 // The printer: lines of PC text, new page, end of job. A printer that cannot
-// take the job throws RuntimeError(25) at the first print statement.
+// take the job throws RuntimeError(25) at the first print statement. Ending
+// the job sends it: a printer gone meanwhile throws 25 again; a spooler that
+// refuses the job throws 57 (device I/O error) and says why in Refusal.
 #pragma once
 
 #include <memory>
@@ -15,6 +17,9 @@ class Printer {
   virtual void Print(std::string_view text, bool endLine = true) = 0;  // PC bytes
   virtual void NewPage() = 0;                                          // a form feed
   virtual void EndDoc() = 0;                                           // sends the job
+  // The spooler's reason (PC text) for refusing the job the last EndDoc
+  // sent; "" when it took it or no spooler was asked.
+  std::string Refusal;
 };
 
 // For tests: keeps what was printed; can fail like a printer that is off.

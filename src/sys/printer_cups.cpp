@@ -5,9 +5,14 @@
 // start-up several milliseconds of loading for a command few people use.
 #include <cups/cups.h>
 #include <dlfcn.h>
-#include <cstdio>
 #include <fcntl.h>
+#include <iconv.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "sys/cp437.h"
 #include "sys/errors.h"
@@ -40,6 +45,38 @@ class QuietStderr {
   int saved_ = -1;
 };
 
+// The spooler's UTF-8 text as PC text for a message box; a character the PC
+// set lacks, or a byte that is no UTF-8, shows as '?'.
+std::string PcText(const char* utf8) {
+  std::string out;
+  if (utf8 == nullptr) return out;
+  const iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return out;
+  std::string_view in(utf8);
+  while (!in.empty()) {
+    unsigned char u[4];
+    char* from = const_cast<char*>(in.data());
+    std::size_t fromLeft = in.size();
+    char* to = reinterpret_cast<char*>(u);
+    std::size_t toLeft = sizeof u;
+    // One character at a time: the output has room for exactly one.
+    const std::size_t r = iconv(cd, &from, &fromLeft, &to, &toLeft);
+    if (toLeft == 0) {
+      const char32_t c = u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<char32_t>(u[3]) << 24);
+      const std::optional<std::uint8_t> pc = c >= 32 ? UnicodeToCp437(c) : std::nullopt;
+      out += pc ? static_cast<char>(*pc) : '?';
+      in.remove_prefix(in.size() - fromLeft);
+    } else if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      out += '?';  // not UTF-8, or cut short
+      in.remove_prefix(1);
+    } else {
+      break;
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
 // The few client calls used, found in the library loaded at run time. The
@@ -53,6 +90,8 @@ struct Cups {
   decltype(&cupsWriteRequestData) WriteRequestData = nullptr;
   decltype(&cupsFinishDocument) FinishDocument = nullptr;
   decltype(&cupsCancelJob2) CancelJob2 = nullptr;
+  decltype(&cupsLastError) LastError = nullptr;
+  decltype(&cupsLastErrorString) LastErrorString = nullptr;
 
   // False when the library or one of the calls is not there.
   bool Load(const char* library) {
@@ -62,7 +101,8 @@ struct Cups {
                      Find(lib, FreeDests, "cupsFreeDests") && Find(lib, CreateJob, "cupsCreateJob") &&
                      Find(lib, StartDocument, "cupsStartDocument") &&
                      Find(lib, WriteRequestData, "cupsWriteRequestData") &&
-                     Find(lib, FinishDocument, "cupsFinishDocument") && Find(lib, CancelJob2, "cupsCancelJob2");
+                     Find(lib, FinishDocument, "cupsFinishDocument") && Find(lib, CancelJob2, "cupsCancelJob2") &&
+                     Find(lib, LastError, "cupsLastError") && Find(lib, LastErrorString, "cupsLastErrorString");
     if (!all) {
       dlclose(lib);
       *this = Cups{};
@@ -93,10 +133,19 @@ class SpoolerPrinter : public Printer {
     text_ += '\f';
   }
   void EndDoc() override {
+    Refusal.clear();
     if (dest_ == nullptr) return;  // nothing was printed: no job
-    const bool sent = Send();
+    ipp_status_t status = IPP_STATUS_OK;
+    std::string reason;
+    const bool sent = Send(status, reason);
     Forget();
-    if (!sent) Raise(DeviceFault);
+    if (sent) return;
+    // A scheduler that went away since the first statement (the client
+    // library says so as an internal error with the system's reason) is a
+    // printer that does not answer; anything else is the spooler's answer.
+    if (status == IPP_STATUS_ERROR_INTERNAL || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) Raise(DeviceFault);
+    Refusal = reason.empty() ? "The spooler gave no reason." : reason;
+    Raise(DeviceIOError);
   }
 
  private:
@@ -109,17 +158,30 @@ class SpoolerPrinter : public Printer {
     if (dest_ == nullptr) Raise(DeviceFault);
   }
 
-  bool Send() {
+  // On failure `status` and `reason` keep what the first failing call said;
+  // the calls after it, the cancel among them, have answers of their own.
+  bool Send(ipp_status_t& status, std::string& reason) {
     QuietStderr quiet;
+    auto failed = [&] {
+      status = cups_.LastError();
+      reason = PcText(cups_.LastErrorString());
+    };
     const int job = cups_.CreateJob(CUPS_HTTP_DEFAULT, dest_->name, "VESTA", dest_->num_options, dest_->options);
-    if (job <= 0) return false;
+    if (job <= 0) {
+      failed();
+      return false;
+    }
     bool ok = cups_.StartDocument(CUPS_HTTP_DEFAULT, dest_->name, job, "VESTA", CUPS_FORMAT_TEXT, 1) ==
               HTTP_STATUS_CONTINUE;
-    if (ok && !text_.empty())
+    if (!ok) failed();
+    if (ok && !text_.empty()) {
       ok = cups_.WriteRequestData(CUPS_HTTP_DEFAULT, text_.data(), text_.size()) == HTTP_STATUS_CONTINUE;
+      if (!ok) failed();
+    }
     // The document must be finished even after a failed write, or the
     // connection stays in the middle of a request.
     const bool finished = cups_.FinishDocument(CUPS_HTTP_DEFAULT, dest_->name) == IPP_STATUS_OK;
+    if (ok && !finished) failed();
     if (!(ok && finished)) cups_.CancelJob2(CUPS_HTTP_DEFAULT, dest_->name, job, 0);
     return ok && finished;
   }

@@ -63,7 +63,8 @@ class Tmux {
   // Copies the program into dir.path and starts it there in an 80 x 25 pane.
   // `env` entries (NAME=value) are added to the program's environment, which
   // always names a print server that does not exist, so no test reaches a
-  // real printer.
+  // real printer. The entries are words for env(1): any after the first that
+  // is not NAME=value form a command that runs the program (setpriv ...).
   explicit Tmux(const TempDir& dir, Term term = {}, std::vector<std::string> env = {});
   ~Tmux();
   Tmux(const Tmux&) = delete;

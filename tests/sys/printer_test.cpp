@@ -1,5 +1,6 @@
-// The spooler printer when no scheduler can take the job or its client
-// library cannot be loaded, and that the library is not linked in.
+// The spooler printer: jobs through a private scheduler, jobs it refuses,
+// a scheduler that is not there or goes away, a client library that cannot
+// be loaded, and that the library is not linked in.
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cups.h"
 #include "sys/errors.h"
 #include "sys/printer.h"
 
@@ -34,6 +36,7 @@ class NoScheduler : public ::testing::Test {
     setenv("CUPS_SERVER", (home_ + "/no-such/cups.sock").c_str(), 1);
     unsetenv("PRINTER");
     unsetenv("LPDEST");
+    vtest::ForgetCupsServer();
   }
   void TearDown() override { std::system(("rm -rf " + home_).c_str()); }
 
@@ -116,6 +119,82 @@ TEST_F(NoScheduler, FirstStatementLoadsTheClientLibrary) {
   void* loaded = dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD);
   EXPECT_NE(loaded, nullptr);
   if (loaded != nullptr) dlclose(loaded);
+}
+
+class PrivateScheduler : public ::testing::Test {
+ protected:
+  vtest::PrivateCups cups_;
+};
+
+// PC text arrives as UTF-8, lines and pages as they were printed, each job
+// whole and on its own.
+TEST_F(PrivateScheduler, JobsArriveAsPrintedInUtf8) {
+  auto printer = MakeSpoolerPrinter();
+  printer->Print("\xC9\xCD\xCD\xBB Caf\x82 ");
+  printer->Print("12\xF8" "C", false);
+  printer->Print("");
+  printer->NewPage();
+  printer->EndDoc();
+  EXPECT_EQ(printer->Refusal, "");
+  printer->Print("second");
+  printer->EndDoc();
+  EXPECT_EQ(cups_.WaitForJobs(2),
+            (std::vector<std::string>{"\u2554\u2550\u2550\u2557 Caf\u00e9 \n12\u00b0C\n\f", "second\n"}))
+      << cups_.Log();
+}
+
+// When sending the job fails, after every line was taken: how EndDoc says it.
+struct SendFailure {
+  const char* name;
+  std::function<void(vtest::PrivateCups&)> beforeFirstLine, afterFirstLine;
+  int error;
+  std::string refusal;
+};
+void PrintTo(const SendFailure& f, std::ostream* os) { *os << f.name; }
+
+class JobNotTaken : public ::testing::TestWithParam<SendFailure> {
+ protected:
+  vtest::PrivateCups cups_;
+};
+
+TEST_P(JobNotTaken, EndDocFailsAndNothingIsPrinted) {
+  const SendFailure& f = GetParam();
+  auto printer = MakeSpoolerPrinter();
+  f.beforeFirstLine(cups_);
+  EXPECT_EQ(ErrorOf([&] { printer->Print("March 1999"); }), 0);
+  f.afterFirstLine(cups_);
+  EXPECT_EQ(ErrorOf([&] { printer->Print("the rest"); }), 0);
+  EXPECT_EQ(ErrorOf([&] { printer->EndDoc(); }), f.error);
+  EXPECT_EQ(printer->Refusal, f.refusal);
+  EXPECT_EQ(cups_.Jobs(), std::vector<std::string>{});
+  // A job is not left half sent: the next one is a job of its own.
+  unsetenv("PRINTER");
+  EXPECT_EQ(ErrorOf([&] { printer->EndDoc(); }), 0);
+  EXPECT_EQ(printer->Refusal, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JobNotTaken,
+    ::testing::Values(
+        SendFailure{"QueueClosed", [](vtest::PrivateCups&) { setenv("PRINTER", "closed", 1); },
+                    [](vtest::PrivateCups&) {}, DeviceIOError, "Destination \"closed\" is not accepting jobs."},
+        // The spooler's words in the user's language, as PC text: what the PC
+        // set lacks ("„" and "“" here) shows as '?'.
+        SendFailure{"QueueClosedInGerman",
+                    [](vtest::PrivateCups&) {
+                      setenv("PRINTER", "closed", 1);
+                      setenv("LANG", "de_DE.UTF-8", 1);
+                    },
+                    [](vtest::PrivateCups&) {}, DeviceIOError, "Ziel ?closed? akzeptiert keine Druckauftr\x84ge."},
+        SendFailure{"SchedulerGone", [](vtest::PrivateCups&) {}, [](vtest::PrivateCups& c) { c.Stop(); },
+                    DeviceFault, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrivateScheduler, StoppedSchedulerFailsTheFirstStatement) {
+  cups_.Stop();
+  auto printer = MakeSpoolerPrinter();
+  EXPECT_EQ(ErrorOf([&] { printer->Print("March 1999"); }), DeviceFault);
+  EXPECT_EQ(ErrorOf([&] { printer->EndDoc(); }), 0);
 }
 
 // The DT_NEEDED names of an ELF file (64-bit, as built here).
