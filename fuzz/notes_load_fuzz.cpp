@@ -36,9 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   notes::LoadFromBytes(c, bytes);
   CheckTable(c);
 
-  std::size_t separators = 0;
-  for (char ch : bytes) separators += ch == notes::NoteSeparator ? 1 : 0;
-  Check(static_cast<std::size_t>(c.NoteCount) == separators);
+  // A record closed by each separator, and one more for a tail after the last
+  // that holds a key, a flag and some text.
+  std::size_t records = 0;
+  for (char ch : bytes) records += ch == notes::NoteSeparator ? 1 : 0;
+  const std::size_t last = bytes.rfind(notes::NoteSeparator);
+  const std::size_t tail = last == std::string_view::npos ? bytes.size() : bytes.size() - last - 1;
+  if (tail > 6) ++records;
+  Check(static_cast<std::size_t>(c.NoteCount) == records);
 
   const std::string saved = notes::SaveToBytes(c);
   core::Calendar back;

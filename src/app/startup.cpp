@@ -4,12 +4,15 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "core/dates.h"
 #include "core/holidays.h"
 #include "month/month.h"
+#include "notepad/notepad.h"
 #include "notes/notes.h"
+#include "notes/rescue.h"
 #include "notes/save.h"
 #include "notes/table.h"
 #include "program/rescue.h"
@@ -95,9 +98,11 @@ void Startup(Vesta& v, const std::string& programDir) {
   }
   // What killed saves left behind; no save of ours can be under way now.
   if (lock == FileLock::Result::Held) notes::RemoveStaleTemporaries(notes::NotesPath(v));
-  // The terminal went away, or the process was asked to end: keep the notes.
+  // The terminal went away, or the process was asked to end: keep the notes,
+  // and a note left unstored in the Notepad in a file of its own.
   v.app.EndHook = [&v] {
     SaveBeforeEnding(v);
+    RescueUnstoredNote(v, notes::RescuePlaces(notes::NotesPath(v)));
     v.app.End();
   };
   // Asked to end while the shell runs: the notes are kept at once, and the

@@ -13,6 +13,7 @@ void InstallFormMakers(Vesta& v) {
   v.Form1.SetMaker([&v, &app] {
     auto f = std::make_unique<forms::TForm1>(app);
     WireForm1(v, *f);
+    HoldMonthViewForNotepad(v, *f);
     return f;
   });
   v.Form2.SetMaker([&v, &app] {

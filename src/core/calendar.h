@@ -39,6 +39,12 @@ struct Calendar {
   // first save writes the notes file); "" otherwise.
   std::string NotesLoadFrom;
   double NotepadDate = 0;
+  // What OpenDay put into the Notepad: the slot of the record it showed (0
+  // when the day had none), and the text and flag it opened with. OK acts on
+  // that record alone, and an edit is what differs from them.
+  int NotepadRecord = 0;
+  std::string NotepadOpenText;
+  char NotepadOpenFlag = '*';
   int TodayCell = 0;
   int YearChanged = 0;
 

@@ -1,6 +1,6 @@
-// OK: the Notepad's text becomes the open day's record in the note table
-// (appended, replaced in its slot, or removed when the text was emptied), and
-// the month is drawn again.
+// OK: the Notepad's text becomes the record it showed, and only that one
+// (replaced in its slot, or removed when the text was emptied), or a new
+// record of the open day when it showed none; then the month is drawn again.
 #include "month/month.h"
 #include "notepad/notepad.h"
 #include "notes/notes.h"
@@ -14,21 +14,32 @@ void StoreNote(Vesta& v) {
   // Whatever put text into the box, the table never gets a record separator.
   std::string text = f.Text1.Text();
   ReplaceSeparators(text);
-  const int i = notes::FindNote(v, key);
+  // The record OpenDay showed; nothing else in the table is touched, not even
+  // a record of the open day that gave way to an every-year one.
+  const int shown = v.NotepadRecord >= 1 && v.NotepadRecord <= v.NoteCount ? v.NotepadRecord : 0;
+  v.NotepadRecord = 0;
 
-  if (i == 0) {
+  if (shown == 0) {
     if (text.empty()) {
       f.Hide();
       return;
     }
     notes::AddNote(v, key + flag + text);
-    f.Text1.SetText("");
-  } else if (!text.empty()) {
-    notes::ReplaceNote(v, i, key + flag + text);
-    f.Text1.SetText("");
+  } else if (text.empty()) {
+    notes::RemoveNote(v, shown);
   } else {
-    notes::RemoveNote(v, i);
+    const std::string& record = v.NoteTable[static_cast<std::size_t>(shown)];
+    // An every-year note opened in another year stays keyed on its own day
+    // while it stays an every-year note; made this year's only, it moves to
+    // the open day.
+    if (record.compare(0, key.size(), key) == 0 || notes::EveryYear(flag)) {
+      notes::ReplaceNote(v, shown, record.substr(0, 5) + flag + text);
+    } else {
+      notes::RemoveNote(v, shown);
+      notes::AddNote(v, key + flag + text);
+    }
   }
+  f.Text1.SetText("");
 
   DrawMonth(v);
   f.Hide();

@@ -99,10 +99,14 @@ void LoadFromBytes(core::Calendar& c, std::string_view bytes) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t p = bytes.find(NoteSeparator, start);
-    if (p == std::string_view::npos) break;  // bytes after the last separator are no record
+    if (p == std::string_view::npos) break;
     records.emplace_back(bytes.substr(start, p - start));
     start = p + 1;
   }
+  // A file cut short, or edited by hand, may lack the last record's closing
+  // byte: a key, a flag and some text are still a note (the next save closes
+  // it); a shorter tail is no record.
+  if (bytes.size() - start > 6) records.emplace_back(bytes.substr(start));
   SetNotes(c, std::move(records));
 }
 

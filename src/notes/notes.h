@@ -48,6 +48,8 @@ struct LoadResult {
 // the name) also leaves no notes, is never waited on or read without end,
 // and sets NotesUnread, so that Save does not replace notes it never read.
 LoadResult Load(core::Calendar& c);
+// Records end at each byte 238; bytes after the last one are a record too
+// when there are more than six of them (a note whose closing byte was lost).
 void LoadFromBytes(core::Calendar& c, std::string_view bytes);
 
 struct SaveResult {

@@ -127,14 +127,17 @@ App::Impl::Step App::Impl::StepOnce() {
 void App::Impl::Raise(Form& f) {
   auto it = std::find(app.zorder_.begin(), app.zorder_.end(), &f);
   if (it != app.zorder_.end()) app.zorder_.erase(it);
-  app.zorder_.push_back(&f);
+  auto keeper = std::find_if(app.zorder_.begin(), app.zorder_.end(),
+                             [&f](const Form* g) { return g->StaysInFrontOf == &f; });
+  app.zorder_.insert(keeper, &f);
 }
 
 void App::Impl::Lower(Form& f) {
   auto it = std::find(app.zorder_.begin(), app.zorder_.end(), &f);
   if (it == app.zorder_.end()) return;
   app.zorder_.erase(it);
-  app.zorder_.insert(app.zorder_.begin(), &f);
+  auto behind = std::find(app.zorder_.begin(), app.zorder_.end(), f.StaysInFrontOf);
+  app.zorder_.insert(behind == app.zorder_.end() ? app.zorder_.begin() : behind + 1, &f);
 }
 
 void App::Impl::Key(const KeyEvent& k) {

@@ -29,6 +29,11 @@ class Form : public Control {
   bool MinButton = false;
   bool MaxButton = false;
   WindowState State = WindowState::Normal;
+  // While both are shown, this form stays in front of that one: a press on
+  // that one still reaches its controls but brings it no further forward than
+  // just behind this one, and this one is sent back no further than just in
+  // front of it.
+  Form* StaysInFrontOf = nullptr;
 
   std::function<void()> Load;       // runs once, when the form is first used
   std::function<void()> Unloading;  // runs when the form is unloaded (its window menu's Close)

@@ -2,6 +2,7 @@
 // the user does on the Notepad: click a day, click a control, type, press keys.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,8 +17,18 @@ struct Desk : vtest::Calendar {
   // whether the terminal reports a pointer.
   explicit Desk(core::CivilDate today, const std::string& calDat = "", bool mouse = true) {
     if (!calDat.empty()) vtest::WriteFile(CalDatPath(), calDat);
+    app.OnModalIdle = [this](const std::string&) {
+      if (answers.empty()) return false;
+      screen.Key(answers.front());
+      answers.pop_front();
+      return true;
+    };
     Start(today, mouse);
   }
+
+  // Keys that answer the next message boxes, one each, in order; a box with
+  // none left is answered with OK.
+  std::deque<int> answers;
 
   std::string CalDat() const { return vtest::ReadFile(CalDatPath()); }
 

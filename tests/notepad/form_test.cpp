@@ -108,13 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{Where::Option5, false}, KeyCase{Where::Option6, false},
                       KeyCase{Where::Option7, false}, KeyCase{Where::Option8, false}));
 
-TEST(Notepad, UndoWithoutClearEmptiesTheBox) {
-  Desk d(Today);
+// Undo with nothing cleared leaves the text: OK would otherwise delete the note.
+TEST(Notepad, UndoWithNothingClearedLeavesTheText) {
+  Desk d(Today, Rec(2026, 3, 12, '*', "Dentist"));
   d.ClickDay(12);
-  d.Type("abc");
+  d.Type("At ten: ");
   d.Undo();
-  EXPECT_EQ(d.Notepad().Text1.Text(), "");
+  EXPECT_EQ(d.Notepad().Text1.Text(), "At ten: Dentist");
   EXPECT_EQ(d.app.Focused(), &d.Notepad().Text1);
+  d.Ok();
+  ASSERT_EQ(d.v.NoteCount, 1);
+  EXPECT_EQ(d.v.NoteTable[1], "46093*At ten: Dentist");
 }
 
 TEST(Notepad, ClearedTextComesBackByUndoAfterCancelAndAnotherDay) {
@@ -171,6 +175,24 @@ TEST(Notepad, FlagWithoutYesLeavesItsFrameEmpty) {
     Desk d(Today, Rec(2026, 3, 5, c.flag, "Note"));
     d.ClickDay(5);
     EXPECT_EQ(ChoicesOf(d.Notepad()), c.shown) << "flag '" << c.flag << "'";
+  }
+}
+
+// A flag that is none of the four opens as "*" would; the record changes
+// only when OK stores it.
+TEST(Notepad, DamagedFlagOpensAsShownThisYearOnly) {
+  for (char flag : {'?', 'x', '\0', '#'}) {
+    const std::string calDat = Rec(2026, 3, 5, flag, "Odd") + Rec(2026, 3, 12, flag, "Kept");
+    Desk d(Today, calDat);
+    d.ClickDay(5);
+    EXPECT_EQ(ChoicesOf(d.Notepad()), (Choices{true, false, true, false})) << int(flag);
+    EXPECT_EQ(d.Notepad().Text1.Text(), "Odd");
+    d.Ok();
+    d.ClickDay(12);
+    EXPECT_EQ(ChoicesOf(d.Notepad()), (Choices{true, false, true, false})) << int(flag);
+    d.Cancel();
+    d.Quit();
+    EXPECT_EQ(d.CalDat(), Rec(2026, 3, 5, '*', "Odd") + Rec(2026, 3, 12, flag, "Kept")) << int(flag);
   }
 }
 

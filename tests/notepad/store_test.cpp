@@ -1,6 +1,10 @@
 // OK on the Notepad: what reaches the note table, the month grid and CAL.DAT.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "month/month.h"
 #include "notepad/desk.h"
 #include "notepad/notepad.h"
@@ -173,44 +177,108 @@ INSTANTIATE_TEST_SUITE_P(AcrossTheRange, StoreNoteAnyDay,
                                            core::CivilDate{1900, 3, 12}, core::CivilDate{1927, 5, 17},
                                            core::CivilDate{1990, 5, 7}, core::CivilDate{2078, 12, 24}));
 
-TEST(StoreNote, EveryYearNoteOpenedInAnotherYearMakesASecondRecord) {
-  Desk d(Today, Rec(2025, 3, 12, '@', "Birthday"));
+// OK acts on exactly the record the Notepad showed. An every-year note made
+// on 12 March 2025 and opened on 12 March 2026: what OK leaves in the table.
+struct ShownCase {
+  const char* name;
+  bool clear;               // Clear before typing
+  const char* typed;        // then typed
+  bool thisYearOnly, hide;  // "Only for current year?" Yes, "Display Note?" No
+  std::vector<std::string> table;
+  const char* word;         // the first word the 12th shows in March 2026 ("" for none)
+};
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
+
+class StoreShownRecord : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(StoreShownRecord, EveryYearNoteFromAnotherYear) {
+  const ShownCase& c = GetParam();
+  Desk d(Today, Rec(2025, 3, 12, '@', "Birthday") + Rec(2026, 3, 5, '*', "Other"));
   d.ClickDay(12);
   forms::TForm2& f = d.Notepad();
-  EXPECT_EQ(f.Text1.Text(), "Birthday");
-  EXPECT_FALSE(f.Option5.Value);
-  EXPECT_TRUE(f.Option7.Value);
+  ASSERT_EQ(f.Text1.Text(), "Birthday");
+  if (c.clear) d.Clear();
+  d.Type(c.typed);
+  if (c.thisYearOnly) d.Press(f.Option5);
+  if (c.hide) d.Press(f.Option8);
   d.Ok();
-  EXPECT_EQ(Table(d.v), (std::vector<std::string>{"45728@Birthday", "46093@Birthday"}));
-  EXPECT_EQ(Index(d.v)[1], (core::NoteDate{3, 12, 2026}));
+  EXPECT_EQ(Table(d.v), c.table);
+  EXPECT_EQ(d.v.NoteCount, static_cast<int>(c.table.size()));
+  EXPECT_EQ(d.CellRow(12, 1), std::string(c.word) + std::string(10 - std::string(c.word).size(), ' '));
+  // Every row again matches its record's key (the grid sets every-year ones to the year shown).
+  for (int i = 1; i <= d.v.NoteCount; ++i) {
+    core::NoteDate want = notes::KeyToDate(d.v.NoteTable[i]);
+    if (notes::EveryYear(notes::NoteFlagOf(d.v.NoteTable[i]))) want.Year = 2026;
+    EXPECT_EQ(d.v.NoteIndex[i], want) << i;
+  }
 }
 
-TEST(StoreNote, EmptyingAnEveryYearNoteFromAnotherYearDeletesNothing) {
-  Desk d(Today, Rec(2025, 3, 12, '@', "Birthday"));
+INSTANTIATE_TEST_SUITE_P(
+    Choices, StoreShownRecord,
+    ::testing::Values(
+        // Nothing changed: the record stays the one record of the note.
+        ShownCase{"Unchanged", false, "", false, false, {"45728@Birthday", "46086*Other"}, "Birthday"},
+        // Edited, still every year: replaced in place, its key kept.
+        ShownCase{"Edited", true, "Party", false, false, {"45728@Party", "46086*Other"}, "Party"},
+        ShownCase{"Hidden", false, "", false, true, {"45728^Birthday", "46086*Other"}, ""},
+        // Emptied: that record goes.
+        ShownCase{"Emptied", true, "", false, false, {"46086*Other"}, ""},
+        // This year only: the every-year record goes, a record of the open day comes.
+        ShownCase{"ThisYearOnly", true, "Dinner", true, false, {"46086*Other", "46093*Dinner"}, "Dinner"}),
+    [](const ::testing::TestParamInfo<ShownCase>& i) { return std::string(i.param.name); });
+
+// A day with a note of its own and an every-year note from another year shows
+// the every-year one; OK never touches the day's own note.
+TEST(StoreNote, DaysOwnNoteUnderAnEveryYearNoteIsNeverChanged) {
+  const std::string dentist = vtest::Record(2026, 12, 12, '*', "Dentist");
+  const std::string birthday = vtest::Record(2025, 12, 12, '@', "Birthday");
+  const std::string birthdayKey = birthday.substr(0, 5), dayKey = dentist.substr(0, 5);
+  const struct {
+    bool clear;
+    const char* typed;
+    bool thisYearOnly;
+    std::vector<std::string> table;
+  } cases[] = {
+      {false, "", false, {dentist, birthday}},
+      {true, "", false, {dentist}},
+      {true, "Cake", false, {dentist, birthdayKey + "@Cake"}},
+      {true, "Cake", true, {dentist, dayKey + "*Cake"}},
+  };
+  for (const auto& c : cases) {
+    Desk d({2026, 12, 1}, vtest::CalDat({dentist, birthday}));
+    d.ClickDay(12);
+    ASSERT_EQ(d.Notepad().Text1.Text(), "Birthday");
+    if (c.clear) d.Clear();
+    d.Type(c.typed);
+    if (c.thisYearOnly) d.Press(d.Notepad().Option5);
+    d.Ok();
+    EXPECT_EQ(Table(d.v), c.table) << c.typed << c.thisYearOnly;
+    d.Quit();
+    EXPECT_EQ(d.CalDat(), vtest::CalDat(c.table));
+  }
+}
+
+// Of two records keyed on the same day, the every-year one shows, and OK
+// changes that one.
+TEST(StoreNote, OkChangesTheRecordShownNotTheFirstOfItsDay) {
+  Desk d(Today, Rec(2026, 3, 12, '*', "First") + Rec(2026, 3, 12, '@', "Shown"));
   d.ClickDay(12);
-  d.Clear();
+  ASSERT_EQ(d.Notepad().Text1.Text(), "Shown");
+  d.Type("Still ");
   d.Ok();
-  EXPECT_EQ(Table(d.v), (std::vector<std::string>{"45728@Birthday"}));
-  EXPECT_EQ(d.CellRow(12, 1), "Birthday  ");
+  EXPECT_EQ(Table(d.v), (std::vector<std::string>{"46093*First", "46093@Still Shown"}));
 }
 
 TEST(StoreNote, EveryYearNoteMadeThisYearOnlyLeavesOtherYears) {
-  // The Notepad stays open while the month view steps a year on; the row of
-  // an every-year note then holds the year drawn last, not its own.
   Desk d(Today, Rec(2026, 3, 12, '@', "Trip"));
   d.ClickDay(12);
-  for (int i = 0; i < 12; ++i) d.Press(d.v.Form1->Command4);  // Next, to March 2027
-  ASSERT_EQ(d.v.CurYear, 2027);
-  forms::TForm2& f = d.Notepad();
-  ASSERT_TRUE(f.IsShown());
-  f.Text1.SetFocus();  // back to the Notepad, wherever the clicks left it
-  d.app.Pump();
-  ASSERT_EQ(f.Text1.Text(), "Trip");
-  d.Press(f.Option5);  // only for 2026 from now on
+  d.Press(d.Notepad().Option5);  // only for 2026 from now on
   d.Ok();
   EXPECT_EQ(Table(d.v), (std::vector<std::string>{"46093*Trip"}));
   EXPECT_EQ(Index(d.v), (std::vector<core::NoteDate>{{3, 12, 2026}}));
-  EXPECT_EQ(d.CellRow(12, 1), "          ");  // March 2027 is drawn
+  EXPECT_EQ(d.CellRow(12, 1), "Trip      ");
+  d.ShowMonth(2027, 3);
+  EXPECT_EQ(d.CellRow(12, 1), "          ");
   EXPECT_EQ(d.CellAt(12, 0, 4).Fg, rt::Black);
 }
 
@@ -227,20 +295,20 @@ TEST(StoreNote, NoBoundOnTheNumberOfNotes) {
   EXPECT_EQ(d.CalDat(), calDat + "46093*Sixtieth\xEE");
 }
 
-TEST(StoreNote, RepickingAnotherDayReaimsTheOpenNotepad) {
-  Desk d(Today);
+// With nothing typed, picking another day re-aims the open Notepad.
+TEST(StoreNote, PickingAnotherDayReaimsANotepadWithoutEdit) {
+  Desk d(Today, Rec(2026, 3, 15, '*', "Lunch"));
   d.ClickDay(12);
-  d.Type("Lunch");
   d.ClickDay(15);  // a Sunday, beside the Notepad
   forms::TForm2& f = d.Notepad();
   ASSERT_TRUE(f.IsShown());
+  EXPECT_TRUE(d.app.MessageLog.empty());
   EXPECT_EQ(f.Caption, "Sunday March 15, 2026");
   EXPECT_EQ(d.v.NotepadDate, 46096.0);
   EXPECT_EQ(f.Text1.Text(), "Lunch");
+  d.Type("Late ");
   d.Ok();
-  EXPECT_EQ(Table(d.v), (std::vector<std::string>{"46096*Lunch"}));
-  EXPECT_EQ(d.CellRow(15, 1), "Lunch     ");
-  EXPECT_EQ(d.CellRow(12, 1), "          ");
+  EXPECT_EQ(Table(d.v), (std::vector<std::string>{"46096*Late Lunch"}));
 }
 
 TEST(StoreNote, SeparatorPutIntoTheBoxByProgramStillNeverReachesTheTable) {

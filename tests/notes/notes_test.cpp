@@ -144,11 +144,17 @@ struct SplitCase {
 TEST(LoadFromBytes, SplitsAtEverySeparator) {
   const SplitCase cases[] = {
       {"", {}},
-      {"33000*Dentist", {}},  // no separator: no record
+      // A last record without its separator is kept when it has some text.
+      {"33000*Dentist", {"33000*Dentist"}},
+      {"33000*D", {"33000*D"}},
+      {"33000*", {}},
+      {"3300", {}},
+      {"33000*a" + kSep + "33001*tail", {"33000*a", "33001*tail"}},
+      {"33000*a" + kSep + "33001^", {"33000*a"}},
+      {"33000*a" + kSep + "33001*\r\n", {"33000*a", "33001*\r\n"}},
       {"33000*Dentist" + kSep, {"33000*Dentist"}},
       {kSep + kSep, {"", ""}},
       {"33000*a" + kSep + kSep + "33001*b" + kSep, {"33000*a", "", "33001*b"}},
-      {"33000*a" + kSep + "33001*tail", {"33000*a"}},  // bytes after the last separator dropped
       {"33000*line 1\r\nline 2" + kSep, {"33000*line 1\r\nline 2"}},
       {std::string("33000*a\x1A" "b") + kSep + "33001*c" + kSep, {"33000*a\x1A" "b", "33001*c"}},
       {std::string("33000*a\0b", 9) + kSep, {std::string("33000*a\0b", 9)}},

@@ -57,12 +57,23 @@ TEST_F(Store, MissingFileLoadsNoNotes) {
   EXPECT_EQ(cal_.NoteIndex.size(), 0u);
 }
 
-TEST_F(Store, EmptyFileAndFileWithoutSeparatorLoadNoNotes) {
-  for (const std::string bytes : {"", "33000*Dentist"}) {
+TEST_F(Store, EmptyFileAndFileWithoutARecordLoadNoNotes) {
+  for (const std::string bytes : {"", "33000*", "330"}) {
     WriteFile(CalDat(), bytes);
     notes::Load(cal_);
     EXPECT_EQ(cal_.NoteCount, 0) << bytes;
   }
+}
+
+// A file cut short in its last record keeps that note, and the next save
+// writes it closed.
+TEST_F(Store, UnclosedLastRecordIsKeptAndSavedClosed) {
+  WriteFile(CalDat(), "33000*Dentist" + kSep + "33001@Birthday of A");
+  ASSERT_TRUE(notes::Load(cal_).Ok);
+  ASSERT_EQ(Records(cal_), (std::vector<std::string>{"33000*Dentist", "33001@Birthday of A"}));
+  EXPECT_EQ(cal_.NoteIndex[2], (core::NoteDate{5, 8, 1990}));
+  ASSERT_TRUE(notes::Save(cal_).Ok);
+  EXPECT_EQ(ReadFile(CalDat()), "33000*Dentist" + kSep + "33001@Birthday of A" + kSep);
 }
 
 TEST_F(Store, DirectoryNamedCalDatLoadsNoNotes) {
