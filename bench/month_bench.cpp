@@ -1,6 +1,6 @@
 // CPU time of one PgDn in the month view: NextMonth, which redraws the 42 day
 // cells from the holiday and note tables, then composing the whole frame as
-// the run time does after every event. With no notes and with 10,000.
+// the run time does after every event. With no notes, 10,000 and a million.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -70,7 +70,7 @@ void BM_PgDn(benchmark::State& state) {
   }
   state.SetLabel(std::to_string(state.range(0)) + " notes");
 }
-BENCHMARK(BM_PgDn)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PgDn)->Arg(0)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // The two halves on their own, with 10,000 notes.
 void BM_DrawMonth(benchmark::State& state) {

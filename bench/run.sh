@@ -12,11 +12,12 @@ status=0
 found=0
 for prog in "$dir"/bench/bench_*; do
   [ -f "$prog" ] && [ -x "$prog" ] || continue
+  [ "$(basename "$prog")" = bench_floor ] && continue  # run by bench_terminal
   found=1
   name=$(basename "$prog")
   echo "== $name"
   if [ "$name" = bench_terminal ]; then
-    "$prog" 7 "$out/terminal.txt" || status=1
+    "$prog" "${VESTA_BENCH_RUNS:-11}" "$out/terminal.txt" || status=1
   else
     "$prog" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
             --benchmark_out="$out/$name.csv" --benchmark_out_format=csv || status=1
@@ -56,17 +57,56 @@ awk -v reps="$reps" '
     print "VESTA performance figures (medians; terminal runs: " (has("runs") ? v["runs"] : "?") ", benchmark repetitions: " reps ")"
     printf "  %-44s %-22s %s\n", "figure", "value", "goal"
     if (has("first_frame_ms")) {
-      row("start-up to the first complete frame", sprintf("%.2f ms", v["first_frame_ms"]), "< 10 ms", v["first_frame_ms"] < 10)
-      row("bytes written for the first frame", v["first_frame_bytes"] " B", "")
-      row("bytes for one PgDn / cells changed", v["pgdn_bytes"] " B / " v["pgdn_cells"], "")
+      row("first complete frame (xterm-256color)", sprintf("%.2f ms", v["first_frame_ms"]), "")
+      row("  the floor program's", sprintf("%.2f ms", v["floor_ms"]), "")
+      row("  VESTA / floor", sprintf("%.2f", v["frame_ratio"]), "<= 1.15", v["frame_ratio"] <= 1.15)
+      row("own CPU from start to quit", sprintf("%.2f ms", v["cpu_ms"]), "<= 1 ms", v["cpu_ms"] <= 1)
+      row("idle CPU / wake-ups in 1 s", sprintf("%.1f us / %d", v["idle_cpu_us"], v["idle_wakeups"]), "0", v["idle_cpu_us"] == 0 && v["idle_wakeups"] == 0)
+      row("first-frame bytes, empty, fixed date", v["first_frame_bytes"] " B", "<= 950", v["first_frame_bytes"] <= 950)
+      row("  today's date", v["first_frame_bytes_today"] " B", "")
       pc = v["pgdn_cells"] ? v["pgdn_bytes"] / v["pgdn_cells"] : 0
-      row("  bytes per changed cell", sprintf("%.2f", pc), "< 3", pc < 3)
-      row("bytes for one highlight move / cells changed", v["move_bytes"] " B / " v["move_cells"], "")
+      row("month step bytes / cells changed", v["pgdn_bytes"] " B / " v["pgdn_cells"], "")
+      row("  bytes per changed cell", sprintf("%.2f", pc), "<= 1.4", pc <= 1.4)
+      nc = v["nomouse_pgdn_cells"] ? v["nomouse_pgdn_bytes"] / v["nomouse_pgdn_cells"] : 0
+      row("  the same without a mouse (tmux)", sprintf("%.2f (%d B / %d)", nc, v["nomouse_pgdn_bytes"], v["nomouse_pgdn_cells"]), "<= 1.4", nc <= 1.4)
       mc = v["move_cells"] ? v["move_bytes"] / v["move_cells"] : 0
-      row("  bytes per changed cell", sprintf("%.2f", mc), "")
-      row("peak resident memory at start-up", v["peak_rss_kb"] " kB", "")
+      row("highlight move bytes per changed cell", sprintf("%.2f (%d B / %d)", mc, v["move_bytes"], v["move_cells"]), "")
+      n = split("0 1000 10000 100000 1000000", sizes, " ")
+      for (i = 1; i <= n; i++) {
+        k = sizes[i]
+        if (!has("start_ms_" k)) continue
+        goal = ""; met = ""
+        if (k == 100000) { goal = "<= 8 ms"; met = v["start_ms_" k] <= 8 }
+        if (k == 1000000) { goal = "<= 50 ms"; met = v["start_ms_" k] <= 50 }
+        row(sprintf("start-up to first frame, %d records", k), sprintf("%.2f ms", v["start_ms_" k]), goal, met)
+      }
+      for (i = 1; i <= n; i++) {
+        k = sizes[i]
+        if (!has("rss_kb_" k)) continue
+        ratio = v["file_bytes_" k] ? v["rss_kb_" k] * 1024 / v["file_bytes_" k] : 0
+        goal = ""; met = ""
+        if (k == 1000000) { goal = "<= 2"; met = ratio <= 2 }
+        row(sprintf("peak memory, %d records", k), sprintf("%d kB (%.2f x %d B)", v["rss_kb_" k], ratio, v["file_bytes_" k]), goal, met)
+      }
+      for (i = 1; i <= n; i++) {
+        k = sizes[i]
+        if (!has("quit_ms_" k)) continue
+        q = v["sync_ms_" k] > 0 ? v["quit_ms_" k] / v["sync_ms_" k] : 0
+        goal = ""; met = ""
+        if (k == 1000000) { goal = "<= 1.5 x"; met = q <= 1.5 }
+        row(sprintf("quit (save, fsync), %d records", k), sprintf("%.2f ms / %.2f (%.2f x)", v["quit_ms_" k], v["sync_ms_" k], q), goal, met)
+      }
+      row("  (against the same bytes written with fsync in the same run)", "", "")
+      if (has("quit_ms_1000000") && v["sync_ms_1000000"] > 0) {
+        # A lone Esc waits out the escape-sequence time before it is a key:
+        # the quit of an empty calendar is that wait.
+        q = (v["quit_ms_1000000"] - v["quit_ms_0"]) / v["sync_ms_1000000"]
+        row("  1,000,000 records less the empty quit", sprintf("%.2f x", q), "<= 1.5 x", q <= 1.5)
+      }
     }
     if (has("BM_PgDn/0.cpu_us")) row("CPU per PgDn, no notes", sprintf("%.1f us", v["BM_PgDn/0.cpu_us"]), "")
+    if (has("BM_PgDn/1000000.cpu_us"))
+      row("CPU per PgDn, 1,000,000 notes", sprintf("%.1f us", v["BM_PgDn/1000000.cpu_us"]), "<= 1000 us", v["BM_PgDn/1000000.cpu_us"] <= 1000)
     if (has("BM_PgDn/10000.cpu_us"))
       row("CPU per PgDn, 10,000 notes", sprintf("%.1f us", v["BM_PgDn/10000.cpu_us"]), "< 1000 us", v["BM_PgDn/10000.cpu_us"] < 1000)
     if (has("BM_DrawMonth.cpu_us")) row("  of which DrawMonth, 10,000 notes", sprintf("%.1f us", v["BM_DrawMonth.cpu_us"]), "")

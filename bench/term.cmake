@@ -1,7 +1,14 @@
-# Terminal figures: first frame, bytes per step, peak memory, measured on the
-# real program in a pseudo-terminal.
+# The floor: a static program that writes a first frame it is given and exits.
+add_executable(bench_floor ${CMAKE_CURRENT_LIST_DIR}/floor.cpp)
+target_compile_options(bench_floor PRIVATE -fno-exceptions -fno-rtti)
+target_link_options(bench_floor PRIVATE -static)
+set_target_properties(bench_floor PROPERTIES LINKER_LANGUAGE C)
+# Terminal figures: first frame beside the floor's, bytes per step, CPU,
+# memory, start-up and quit at scale, measured on the real program in a
+# pseudo-terminal.
 add_executable(bench_terminal ${CMAKE_CURRENT_LIST_DIR}/term_bench.cpp)
 target_link_libraries(bench_terminal PRIVATE vesta_app util)
 target_include_directories(bench_terminal PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_compile_definitions(bench_terminal PRIVATE VESTA_BINARY="$<TARGET_FILE:vesta>")
-add_dependencies(bench_terminal vesta)
+target_compile_definitions(bench_terminal PRIVATE VESTA_BINARY="$<TARGET_FILE:vesta>"
+                                                  BENCH_FLOOR="$<TARGET_FILE:bench_floor>")
+add_dependencies(bench_terminal vesta bench_floor)

@@ -1,13 +1,23 @@
-// Measures the program as a person meets it: started in an 80 x 25
-// pseudo-terminal, the time to its first complete frame and the bytes it
-// wrote for it, the bytes for one PgDn and for one highlight move (next to the
-// screen cells that changed), and the peak resident memory after start-up.
+// Measures the program as a person meets it, in an 80 x 25 pseudo-terminal,
+// beside the floor (bench_floor: a static program that writes the same first
+// frame and exits), each pair measured in turn in the same run:
+//   - the time to the first complete frame, VESTA's and the floor's;
+//   - VESTA's own CPU time from start to quit, its idle CPU and wake-ups;
+//   - the bytes of the first frame and of one PgDn and one highlight move,
+//     next to the screen cells they change, on a date fixed in the program
+//     (run in this process through the real terminal backend), so that they
+//     do not change with the month;
+//   - at 0, 1k, 10k, 100k and 1M records: start-up to the first frame, peak
+//     memory, and quit (the save with fsync) next to writing the same bytes
+//     with fsync here.
 // Each figure is the median of several runs.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,29 +27,44 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "month/month.h"
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "core/dates.h"
+#include "notes/notes.h"
 #include "program/vesta.h"
-#include "ui/app.h"
+#include "sys/printer.h"
+#include "sys/shell.h"
 #include "term/headless.h"
+#include "term/terminal.h"
+#include "ui/app.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// The date every byte count is taken on.
+constexpr core::CivilDate kFixedDate{2026, 12, 24};
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
 struct Child {
   pid_t pid = -1;
   int fd = -1;
 };
 
-// Starts the program in a fresh directory on a pty of 80 x 25.
-Child Start(const std::string& dir, const std::string& term, const std::string& terminfo) {
+void SetTerminal(const std::string& term, const std::string& terminfo) {
+  setenv("TERM", term.c_str(), 1);
+  if (!terminfo.empty()) setenv("TERMINFO", terminfo.c_str(), 1);
+}
+
+// Runs argv[0] in `dir` on a fresh pty of 80 x 25, its notes in `dir`.
+Child Start(const std::string& dir, const std::vector<std::string>& args, const std::string& term,
+            const std::string& terminfo) {
   Child c;
   winsize ws{};
   ws.ws_row = 25;
@@ -47,25 +72,33 @@ Child Start(const std::string& dir, const std::string& term, const std::string& 
   c.pid = forkpty(&c.fd, nullptr, nullptr, &ws);
   if (c.pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("TERM", term.c_str(), 1);
-    if (!terminfo.empty()) setenv("TERMINFO", terminfo.c_str(), 1);
-    execl("./vesta", "vesta", static_cast<char*>(nullptr));
+    SetTerminal(term, terminfo);
+    setenv("VESTA_CAL", (dir + "/CAL.DAT").c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
     _exit(127);
   }
   return c;
 }
 
-// Reads until the program has been quiet for `quiet`; returns the bytes and
-// sets `last` to the arrival time of the last byte.
-std::string ReadUntilQuiet(int fd, std::chrono::milliseconds quiet, Clock::time_point& last) {
+// Reads until the program has been quiet for `quiet` (or has closed the
+// terminal) after writing at least `least` bytes; returns the bytes and sets
+// `last` to the arrival of the last one. The terminal set-up comes before the
+// notes are read, and the frame after them.
+std::string ReadUntilQuiet(int fd, std::chrono::milliseconds quiet, Clock::time_point& last, size_t least = 0) {
   std::string out;
   last = Clock::now();
+  const auto limit = last + std::chrono::seconds(20);
   for (;;) {
     pollfd p{fd, POLLIN, 0};
-    int r = poll(&p, 1, static_cast<int>(quiet.count()));
+    const int r = poll(&p, 1, static_cast<int>(quiet.count()));
+    if (r == 0 && out.size() < least && Clock::now() < limit) continue;
     if (r <= 0) break;
     char buf[65536];
-    ssize_t n = read(fd, buf, sizeof buf);
+    const ssize_t n = read(fd, buf, sizeof buf);
     if (n <= 0) break;
     out.append(buf, static_cast<size_t>(n));
     last = Clock::now();
@@ -73,59 +106,168 @@ std::string ReadUntilQuiet(int fd, std::chrono::milliseconds quiet, Clock::time_
   return out;
 }
 
-long PeakRssKb(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
-
-void Stop(Child& c) {
-  if (write(c.fd, "\x1b", 1) != 1) {}
-  Clock::time_point t;
-  ReadUntilQuiet(c.fd, std::chrono::milliseconds(300), t);
-  kill(c.pid, SIGTERM);
-  int st;
-  waitpid(c.pid, &st, 0);
-  close(c.fd);
-}
-
-struct Run {
-  double firstFrameMs = 0;
-  size_t firstFrameBytes = 0;
-  size_t pgdnBytes = 0;
-  size_t moveBytes = 0;
-  long rssKb = 0;
+// CPU time in ns and the times it was put on a CPU, from the scheduler.
+struct Sched {
+  long long runNs = 0, slices = 0;
 };
+Sched ReadSched(pid_t pid) {
+  Sched s;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  long long wait = 0;
+  in >> s.runNs >> wait >> s.slices;
+  return s;
+}
 
-Run Measure(const std::string& binary, const std::string& term, const std::string& terminfo, bool move) {
-  std::string dir = (fs::temp_directory_path() / ("vesta-bench-" + std::to_string(getpid()))).string();
-  fs::create_directories(dir);
-  fs::copy_file(binary, dir + "/vesta", fs::copy_options::overwrite_existing);
-  Run r;
-  auto t0 = Clock::now();
-  Child c = Start(dir, term, terminfo);
-  Clock::time_point last;
-  std::string first = ReadUntilQuiet(c.fd, std::chrono::milliseconds(400), last);
-  r.firstFrameMs = std::chrono::duration<double, std::milli>(last - t0).count();
-  r.firstFrameBytes = first.size();
-  r.rssKb = PeakRssKb(c.pid);
-  if (write(c.fd, "\x1b[6~", 4) != 4) {}
-  r.pgdnBytes = ReadUntilQuiet(c.fd, std::chrono::milliseconds(300), last).size();
-  if (move) {
-    if (write(c.fd, "\x1b[C", 3) != 3) {}
-    r.moveBytes = ReadUntilQuiet(c.fd, std::chrono::milliseconds(300), last).size();
+// Sends the quit key and waits for the end, reading what the program writes
+// meanwhile; returns the milliseconds from the key to the end.
+double QuitAndWait(Child& c, rusage& ru) {
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, c.pid, 0));
+  const auto t0 = Clock::now();
+  if (write(c.fd, "\x1b", 1) != 1) {}
+  Clock::time_point end = t0;
+  bool exited = false;
+  const auto limit = t0 + std::chrono::seconds(20);
+  while (!exited && Clock::now() < limit) {
+    pollfd p[2] = {{c.fd, POLLIN, 0}, {pidfd, POLLIN, 0}};
+    if (poll(p, 2, 1000) <= 0) continue;
+    if (p[1].revents) {
+      end = Clock::now();
+      exited = true;
+    }
+    if (p[0].revents & POLLIN) {
+      char buf[4096];
+      if (read(c.fd, buf, sizeof buf) <= 0 && !exited) {
+        // the terminal closed; the end follows
+      }
+    }
   }
-  Stop(c);
-  fs::remove_all(dir);
-  return r;
+  if (!exited) kill(c.pid, SIGKILL);
+  int st = 0;
+  wait4(c.pid, &st, 0, &ru);
+  if (pidfd >= 0) close(pidfd);
+  close(c.fd);
+  return exited ? Ms(end - t0) : -1;
+}
+
+double CpuMs(const rusage& ru) {
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+  return ms(ru.ru_utime) + ms(ru.ru_stime);
 }
 
 template <class T>
 T Median(std::vector<T> v) {
+  if (v.empty()) return T{};
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// A CAL.DAT of `records` notes spread over 1990-2069, a quarter of them
+// every-year ones.
+std::string MakeNotes(int records) {
+  std::string bytes;
+  const core::DaySerial first = core::DateSerial(1990, 1, 1), span = core::DateSerial(2070, 1, 1) - first;
+  for (int i = 0; i < records; ++i) {
+    bytes += notes::NoteKey(first + static_cast<core::DaySerial>((i * 7919L) % span));
+    bytes += i % 4 == 0 ? '@' : '*';
+    bytes += "Call the office about ";
+    bytes += std::to_string(i);
+    bytes += notes::NoteSeparator;
+  }
+  return bytes;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes, bool sync) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool ok = done == bytes.size() && (!sync || fsync(fd) == 0);
+  return close(fd) == 0 && ok;
+}
+
+// One start of the program, from start to quit.
+struct Run {
+  double firstFrameMs = 0, quitMs = 0, cpuMs = 0, idleCpuUs = 0;
+  long long idleWakeups = 0;
+  long rssKb = 0;
+  std::string frame;
+};
+
+Run MeasureProgram(const std::string& dir, const std::string& term, const std::string& terminfo, bool idle) {
+  Run r;
+  const auto t0 = Clock::now();
+  Child c = Start(dir, {dir + "/vesta"}, term, terminfo);
+  Clock::time_point last;
+  r.frame = ReadUntilQuiet(c.fd, std::chrono::milliseconds(250), last, 600);
+  r.firstFrameMs = Ms(last - t0);
+  if (idle) {
+    const Sched a = ReadSched(c.pid);
+    Clock::time_point unused;
+    ReadUntilQuiet(c.fd, std::chrono::milliseconds(1000), unused);
+    const Sched b = ReadSched(c.pid);
+    r.idleCpuUs = static_cast<double>(b.runNs - a.runNs) / 1000.0;
+    r.idleWakeups = b.slices - a.slices;
+  }
+  rusage ru{};
+  r.quitMs = QuitAndWait(c, ru);
+  r.cpuMs = CpuMs(ru);
+  r.rssKb = ru.ru_maxrss;
+  return r;
+}
+
+double MeasureFloor(const std::string& dir, const std::string& floor, const std::string& term) {
+  const auto t0 = Clock::now();
+  Child c = Start(dir, {floor, dir + "/frame.bin"}, term, "");
+  Clock::time_point last;
+  ReadUntilQuiet(c.fd, std::chrono::milliseconds(250), last);
+  int st = 0;
+  waitpid(c.pid, &st, 0);
+  close(c.fd);
+  return Ms(last - t0);
+}
+
+// The bytes of the first frame, one PgDn and one highlight move, written by
+// the program's own code through the real terminal backend on a pty, with
+// the date fixed.
+struct Bytes {
+  size_t frame = 0, pgdn = 0, move = 0;
+};
+Bytes MeasureFixedDate(const std::string& dir, const std::string& term, const std::string& terminfo) {
+  Child c;
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  c.pid = forkpty(&c.fd, nullptr, nullptr, &ws);
+  if (c.pid == 0) {
+    SetTerminal(term, terminfo);
+    try {
+      auto terminal = rt::MakeTerminal();
+      rt::RecordingPrinter printer;
+      rt::RecordingShell shell;
+      rt::App app(*terminal, printer, shell);
+      auto vp = MakeVesta(app);
+      vp->clock = core::FixedClock(kFixedDate);
+      Startup(*vp, dir);
+      if (!app.Ended()) app.Run();
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  Bytes b;
+  Clock::time_point last;
+  b.frame = ReadUntilQuiet(c.fd, std::chrono::milliseconds(300), last).size();
+  if (write(c.fd, "\x1b[6~", 4) != 4) {}
+  b.pgdn = ReadUntilQuiet(c.fd, std::chrono::milliseconds(300), last).size();
+  if (write(c.fd, "\x1b[C", 3) != 3) {}
+  b.move = ReadUntilQuiet(c.fd, std::chrono::milliseconds(300), last).size();
+  rusage ru{};
+  QuitAndWait(c, ru);
+  return b;
 }
 
 // Cells that look different: a blank whose text colour alone changed shows
@@ -143,18 +285,16 @@ int ChangedCells(const rt::Grid& a, const rt::Grid& b) {
 }
 
 // Cells that one PgDn and one highlight move change, from the same program on
-// the headless screen (today's date, as the terminal runs see it).
-void CountChangedCells(int& pgdn, int& move) {
-  std::string dir = (fs::temp_directory_path() / ("vesta-bench-h-" + std::to_string(getpid()))).string();
-  fs::create_directories(dir);
+// the headless screen on the same fixed date.
+void CountChangedCells(const std::string& dir, bool pointer, int& pgdn, int& move) {
   rt::Headless h;
-  h.Pointer = false;
+  h.Pointer = pointer;
   rt::RecordingPrinter printer;
   rt::RecordingShell shell;
   rt::App app(h, printer, shell);
   auto vp = MakeVesta(app);
-  Vesta& v = *vp;
-  Startup(v, dir);
+  vp->clock = core::FixedClock(kFixedDate);
+  Startup(*vp, dir);
   app.Pump();
   rt::Grid before = app.Compose();
   h.Key(rt::KeyPageDown);
@@ -164,64 +304,135 @@ void CountChangedCells(int& pgdn, int& move) {
   h.Key(rt::KeyRight);
   app.Pump();
   move = ChangedCells(afterPgDn, app.Compose());
-  fs::remove_all(dir);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // bench_terminal [runs] [figures file: one "name value" a line, for bench/run.sh]
-  int runs = argc > 1 ? std::atoi(argv[1]) : 7;
-  if (runs < 1) runs = 7;
-  std::string terminfo = (fs::temp_directory_path() / ("vesta-bench-ti-" + std::to_string(getpid()))).string();
+  int runs = argc > 1 ? std::atoi(argv[1]) : 11;
+  if (runs < 1) runs = 11;
+  const std::string tag = std::to_string(getpid());
+  const std::string terminfo = (fs::temp_directory_path() / ("vesta-bench-ti-" + tag)).string();
+  const std::string dir = (fs::temp_directory_path() / ("vesta-bench-" + tag)).string();
   fs::create_directories(terminfo);
+  fs::create_directories(dir);
   // A terminal without a mouse shows the keyboard highlight. Its name has no
-  // "xterm" in it, which ncurses would take for mouse-capable.
+  // "xterm" in it, which would be taken for mouse-capable.
   {
     std::ofstream src(terminfo + "/nomouse.src");
     src << "vesta-nomouse|tmux without a mouse,\n\tkmous@, XM@, xm@,\n\tuse=tmux-256color,\n";
   }
-  std::string cmd = "tic -x -o " + terminfo + " " + terminfo + "/nomouse.src 2>/dev/null";
+  const std::string cmd = "tic -x -o " + terminfo + " " + terminfo + "/nomouse.src 2>/dev/null";
   if (std::system(cmd.c_str()) != 0) {
     std::fprintf(stderr, "tic failed: no terminal entry to measure on\n");
     return 1;
   }
+  fs::copy_file(VESTA_BINARY, dir + "/vesta", fs::copy_options::overwrite_existing);
+  const std::string term = "xterm-256color";
+  const std::string cal = dir + "/CAL.DAT";
 
-  std::vector<double> ms;
-  std::vector<size_t> frame, pgdn, move;
-  std::vector<long> rss;
+  // The bytes, on the fixed date, with no notes.
+  fs::remove(cal);
+  const Bytes x = MeasureFixedDate(dir, term, "");
+  const Bytes nm = MeasureFixedDate(dir, "vesta-nomouse", terminfo);
+  int xPgdnCells = 0, xMoveCells = 0, nmPgdnCells = 0, nmMoveCells = 0;
+  CountChangedCells(dir, true, xPgdnCells, xMoveCells);
+  CountChangedCells(dir, false, nmPgdnCells, nmMoveCells);
+  fs::remove(cal);
+
+  // VESTA and the floor in turn, with an empty CAL.DAT.
+  std::vector<double> ms, floorMs, ratio, cpu, idleCpu;
+  std::vector<long long> wakeups;
+  std::vector<size_t> frameBytes;
   for (int i = 0; i < runs; ++i) {
-    Run r = Measure(VESTA_BINARY, "vesta-nomouse", terminfo, true);
+    WriteFile(cal, "", false);
+    Run r = MeasureProgram(dir, term, "", true);
+    WriteFile(dir + "/frame.bin", r.frame, false);
+    const double f = MeasureFloor(dir, BENCH_FLOOR, term);
     ms.push_back(r.firstFrameMs);
-    frame.push_back(r.firstFrameBytes);
-    pgdn.push_back(r.pgdnBytes);
-    move.push_back(r.moveBytes);
-    rss.push_back(r.rssKb);
+    floorMs.push_back(f);
+    ratio.push_back(r.firstFrameMs / f);
+    cpu.push_back(r.cpuMs);
+    idleCpu.push_back(r.idleCpuUs);
+    wakeups.push_back(r.idleWakeups);
+    frameBytes.push_back(r.frame.size());
+    if (std::getenv("VESTA_BENCH_VERBOSE"))
+      std::fprintf(stderr, "run %d: %.2f ms, floor %.2f ms, CPU %.2f ms\n", i, r.firstFrameMs, f, r.cpuMs);
   }
-  int pgdnCells = 0, moveCells = 0;
-  CountChangedCells(pgdnCells, moveCells);
+
+  // The scaling files.
+  struct Scale {
+    int records;
+    std::vector<double> startMs, quitMs, syncMs, cpuMs;
+    std::vector<long> rssKb;
+    size_t fileBytes = 0;
+  };
+  std::vector<Scale> scales{{0, {}, {}, {}, {}, {}}, {1000, {}, {}, {}, {}, {}}, {10000, {}, {}, {}, {}, {}},
+                            {100000, {}, {}, {}, {}, {}}, {1000000, {}, {}, {}, {}, {}}};
+  const int scaleRuns = std::max(3, runs / 2);
+  for (Scale& s : scales) {
+    const std::string bytes = MakeNotes(s.records);
+    s.fileBytes = bytes.size();
+    WriteFile(cal, bytes, true);
+    for (int i = 0; i < scaleRuns; ++i) {
+      Run r = MeasureProgram(dir, term, "", false);
+      s.startMs.push_back(r.firstFrameMs);
+      s.quitMs.push_back(r.quitMs);
+      s.cpuMs.push_back(r.cpuMs);
+      s.rssKb.push_back(r.rssKb);
+      if (fs::file_size(cal) != bytes.size()) std::fprintf(stderr, "CAL.DAT changed size at %d records\n", s.records);
+      // The reference: the same bytes written with fsync, here, now.
+      const auto t0 = Clock::now();
+      WriteFile(dir + "/ref.dat", bytes, true);
+      s.syncMs.push_back(Ms(Clock::now() - t0));
+      fs::remove(dir + "/ref.dat");
+    }
+  }
+  fs::remove_all(dir);
   fs::remove_all(terminfo);
 
-  double perCell = pgdnCells ? static_cast<double>(Median(pgdn)) / pgdnCells : 0;
-  double perMoveCell = moveCells ? static_cast<double>(Median(move)) / moveCells : 0;
-  std::printf("terminal figures (median of %d runs, 80 x 25 pty, TERM=vesta-nomouse)\n", runs);
-  std::printf("  first complete frame            %8.2f ms   (goal < 10 ms)\n", Median(ms));
-  std::printf("  bytes for the first frame       %8zu\n", Median(frame));
-  std::printf("  bytes for one PgDn              %8zu      cells changed %d, %.2f bytes/cell (goal < 3)\n",
-              Median(pgdn), pgdnCells, perCell);
-  std::printf("  bytes for one highlight move    %8zu      cells changed %d, %.2f bytes/cell\n", Median(move),
-              moveCells, perMoveCell);
-  std::printf("  peak resident memory at start   %8ld kB\n", Median(rss));
+  const double xPerCell = xPgdnCells ? static_cast<double>(x.pgdn) / xPgdnCells : 0;
+  const double nmPerCell = nmPgdnCells ? static_cast<double>(nm.pgdn) / nmPgdnCells : 0;
+  std::printf("terminal figures (median of %d runs, 80 x 25 pty, TERM=%s)\n", runs, term.c_str());
+  std::printf("  first complete frame %.2f ms, floor %.2f ms, ratio %.2f\n", Median(ms), Median(floorMs),
+              Median(ratio));
+  std::printf("  own CPU start to quit %.2f ms; idle %.1f us CPU, %lld wake-ups in 1 s\n", Median(cpu),
+              Median(idleCpu), Median(wakeups));
+  std::printf("  first frame %zu bytes today, %zu on the fixed date\n", Median(frameBytes), x.frame);
+  std::printf("  PgDn %zu bytes / %d cells = %.2f; without a mouse %zu / %d = %.2f; move %zu / %d\n", x.pgdn,
+              xPgdnCells, xPerCell, nm.pgdn, nmPgdnCells, nmPerCell, nm.move, nmMoveCells);
+  for (const Scale& s : scales)
+    std::printf("  %7d records (%zu B): start %.2f ms, quit %.2f ms (fsync write %.2f ms), peak %ld kB, CPU %.2f ms\n",
+                s.records, s.fileBytes, Median(s.startMs), Median(s.quitMs), Median(s.syncMs), Median(s.rssKb),
+                Median(s.cpuMs));
   if (argc > 2) {
     std::ofstream out(argv[2]);
     out << "runs " << runs << "\n"
+        << "scale_runs " << scaleRuns << "\n"
         << "first_frame_ms " << Median(ms) << "\n"
-        << "first_frame_bytes " << Median(frame) << "\n"
-        << "pgdn_bytes " << Median(pgdn) << "\n"
-        << "pgdn_cells " << pgdnCells << "\n"
-        << "move_bytes " << Median(move) << "\n"
-        << "move_cells " << moveCells << "\n"
-        << "peak_rss_kb " << Median(rss) << "\n";
+        << "floor_ms " << Median(floorMs) << "\n"
+        << "frame_ratio " << Median(ratio) << "\n"
+        << "cpu_ms " << Median(cpu) << "\n"
+        << "idle_cpu_us " << Median(idleCpu) << "\n"
+        << "idle_wakeups " << Median(wakeups) << "\n"
+        << "first_frame_bytes_today " << Median(frameBytes) << "\n"
+        << "first_frame_bytes " << x.frame << "\n"
+        << "pgdn_bytes " << x.pgdn << "\n"
+        << "pgdn_cells " << xPgdnCells << "\n"
+        << "nomouse_pgdn_bytes " << nm.pgdn << "\n"
+        << "nomouse_pgdn_cells " << nmPgdnCells << "\n"
+        << "move_bytes " << nm.move << "\n"
+        << "move_cells " << nmMoveCells << "\n";
+    for (const Scale& s : scales) {
+      const std::string n = std::to_string(s.records);
+      out << "start_ms_" << n << " " << Median(s.startMs) << "\n"
+          << "quit_ms_" << n << " " << Median(s.quitMs) << "\n"
+          << "sync_ms_" << n << " " << Median(s.syncMs) << "\n"
+          << "rss_kb_" << n << " " << Median(s.rssKb) << "\n"
+          << "cpu_ms_" << n << " " << Median(s.cpuMs) << "\n"
+          << "file_bytes_" << n << " " << s.fileBytes << "\n";
+    }
   }
   return 0;
 }
