@@ -1,7 +1,7 @@
 # The floor: a static program that writes a first frame it is given and exits.
+# Built alike in every build: none of the tree's sanitizer options.
 add_executable(bench_floor ${CMAKE_CURRENT_LIST_DIR}/floor.cpp)
-target_compile_options(bench_floor PRIVATE -fno-exceptions -fno-rtti)
-target_link_options(bench_floor PRIVATE -static)
+set_target_properties(bench_floor PROPERTIES COMPILE_OPTIONS "-fno-exceptions;-fno-rtti" LINK_OPTIONS "-static")
 set_target_properties(bench_floor PROPERTIES LINKER_LANGUAGE C)
 # Terminal figures: first frame beside the floor's, bytes per step, CPU,
 # memory, start-up and quit at scale, measured on the real program in a

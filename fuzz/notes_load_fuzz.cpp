@@ -18,7 +18,7 @@ void CheckTable(const core::Calendar& c) {
   Check(c.NoteTable.size() == static_cast<std::size_t>(c.NoteCount));
   Check(c.NoteIndex.size() == static_cast<std::size_t>(c.NoteCount));
   for (std::size_t i = 1; i <= c.NoteTable.size(); ++i) {
-    const std::string& r = c.NoteTable[i];
+    const std::string_view r = c.NoteTable[i];
     Check(r.find(notes::NoteSeparator) == std::string::npos);
     const core::NoteDate d = c.NoteIndex[i];
     Check(d == notes::KeyToDate(r));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/dates.h"
+#include "core/noterecords.h"
 #include "sys/onebased.h"
 
 namespace core {
@@ -54,9 +55,11 @@ struct Calendar {
 
   // Note records; NoteTable and NoteIndex always hold exactly NoteCount
   // entries, kept in step by notes/table.h, the only code that changes them.
-  rt::Vector1<std::string> NoteTable;
+  NoteRecords NoteTable;
   int NoteCount = 0;
   rt::Vector1<NoteDate> NoteIndex;
+  // The slots of each month's notes (notes/table.h keeps it).
+  NoteDayIndex NoteDays;
   // The run-time error number of a CAL.DAT that was there at start-up but
   // could not be read, 0 otherwise: its notes are not in the table, so a
   // save would lose them.

@@ -2,6 +2,7 @@
 // holiday and note tables, folds a sixth week into the fifth row, and marks
 // today, read from the clock afresh at every drawing.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/holidays.h"
 #include "month/month.h"
 #include "notes/notes.h"
+#include "notes/table.h"
 
 namespace {
 
@@ -39,20 +41,18 @@ struct Drawer {
   rt::PictureBox& Cell(int t) { return f.Picture1[t]; }
   const std::string& Caption(int day) { return v.HolidayTable[v.CurMonth][day]; }
 
-  // One pass over the table: every-year notes take the shown year (whatever
-  // their month, as the drawing of each day would leave them), then each note
-  // of the shown month is filed under its day.
+  // The shown month's notes from the month index (every-year notes take the
+  // shown year, whatever their month, as the drawing of each day would leave
+  // them), each filed under its day.
   void FileNotes() {
-    for (int n = 1; n <= v.NoteCount; ++n) {
-      core::NoteDate& d = v.NoteIndex[n];
-      if (notes::EveryYear(notes::NoteFlagOf(v.NoteTable[n]))) d.Year = v.CurYear;
-      if (d.Year == v.CurYear && d.Month == v.CurMonth && d.Day >= 1 && d.Day <= v.MonthDays)
-        onDay[static_cast<std::size_t>(d.Day)].push_back(n);
+    for (std::uint32_t e : notes::NotesOfMonth(v, v.CurYear, v.CurMonth)) {
+      const auto day = static_cast<int>(e % 32);
+      if (day >= 1 && day <= v.MonthDays) onDay[static_cast<std::size_t>(day)].push_back(static_cast<int>(e / 32));
     }
   }
   const std::vector<int>& NotesOf(int day) const { return onDay[static_cast<std::size_t>(day)]; }
-  void PrintWords(rt::PictureBox& cell, const std::string& record, bool keep) {
-    std::vector<std::string> words = FirstWords(notes::NoteTextOf(record));
+  void PrintWords(rt::PictureBox& cell, std::string_view record, bool keep) {
+    std::vector<std::string> words = FirstWords(notes::NoteTextIn(record));
     for (const std::string& w : words) cell.Print(w);
     if (keep) kept = std::move(words);
   }
@@ -65,18 +65,27 @@ struct Drawer {
     cell.Print(Lead(d), false);
     cell.ForeColor = Caption(d).empty() ? DayFore : HolidayFore;
     cell.Print(Number(d));
-    // Each note clears the cell again: the last one of the day decides it.
-    for (int n : NotesOf(d)) {
-      const std::string& record = v.NoteTable[n];
-      char flag = notes::NoteFlagOf(record);
+    // Each note would clear the cell again: the last one of the day decides
+    // it. Today's position keeps the words of the last note that shows any.
+    const std::vector<int>& own = NotesOf(d);
+    const bool today = t == v.FirstWeekday + v.TodayDay - 1;
+    if (today)
+      for (auto it = own.rbegin(); it != own.rend(); ++it)
+        if (NoteShowsWords(*it)) {
+          kept = FirstWords(notes::NoteTextIn(v.NoteTable[static_cast<std::size_t>(*it)]));
+          break;
+        }
+    if (!own.empty()) {
+      const std::string_view record = v.NoteTable[static_cast<std::size_t>(own.back())];
+      // Drawn after another note, the lead takes that one's words colour.
+      if (own.size() > 1) cell.ForeColor = WordsFore;
       cell.Cls();
       cell.Print(Lead(d), false);
       cell.ForeColor = NoteFore;
       cell.Print(Number(d));
       cell.ForeColor = WordsFore;
       cell.Visible = true;
-      if (!notes::ShowsWords(flag)) continue;
-      PrintWords(cell, record, t == v.FirstWeekday + v.TodayDay - 1);
+      if (notes::ShowsWords(notes::NoteFlagOf(record))) PrintWords(cell, record, false);
     }
     cell.Visible = true;
     if (!Caption(d).empty()) cell.Print(Caption(d));

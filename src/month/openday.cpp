@@ -38,14 +38,14 @@ void OpenDay(Vesta& v, int cell) {
 
   // The record of the day itself...
   if (const int i = notes::FindNote(v, key)) {
-    const std::string& record = v.NoteTable[i];
+    const std::string_view record = v.NoteTable[static_cast<std::size_t>(i)];
     n.Text1.SetText(notes::NoteTextOf(record));
     SetOptions(n, notes::NoteFlagOf(record));
     v.NotepadRecord = i;
   }
   // ...gives way to the last every-year record of the same month and day.
   for (int i = 1; i <= v.NoteCount; ++i) {
-    const std::string& record = v.NoteTable[i];
+    const std::string_view record = v.NoteTable[static_cast<std::size_t>(i)];
     char flag = notes::NoteFlagOf(record);
     if (!notes::EveryYear(flag)) continue;
     if (v.NoteIndex[i].Month != v.CurMonth || v.NoteIndex[i].Day != v.SelDay) continue;

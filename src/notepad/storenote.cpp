@@ -28,12 +28,12 @@ void StoreNote(Vesta& v) {
   } else if (text.empty()) {
     notes::RemoveNote(v, shown);
   } else {
-    const std::string& record = v.NoteTable[static_cast<std::size_t>(shown)];
+    const std::string_view record = v.NoteTable[static_cast<std::size_t>(shown)];
     // An every-year note opened in another year stays keyed on its own day
     // while it stays an every-year note; made this year's only, it moves to
     // the open day.
-    if (record.compare(0, key.size(), key) == 0 || notes::EveryYear(flag)) {
-      notes::ReplaceNote(v, shown, record.substr(0, 5) + flag + text);
+    if (record.substr(0, key.size()) == key || notes::EveryYear(flag)) {
+      notes::ReplaceNote(v, shown, std::string(record.substr(0, 5)) + flag + text);
     } else {
       notes::RemoveNote(v, shown);
       notes::AddNote(v, key + flag + text);

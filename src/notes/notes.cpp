@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "notes/location.h"
@@ -82,11 +84,13 @@ core::NoteDate KeyToDate(std::string_view record) {
   return core::NoteDate{d.Month, d.Day, d.Year};
 }
 
-char NoteFlagOf(const std::string& record) { return record.size() >= 6 ? record[5] : '\0'; }
+char NoteFlagOf(std::string_view record) { return record.size() >= 6 ? record[5] : '\0'; }
 
-std::string NoteTextOf(const std::string& record) {
-  return record.size() > 6 ? record.substr(6) : std::string();
+std::string_view NoteTextIn(std::string_view record) {
+  return record.size() > 6 ? record.substr(6) : std::string_view();
 }
+
+std::string NoteTextOf(std::string_view record) { return std::string(NoteTextIn(record)); }
 
 std::string NotesPath(const core::Calendar& c) {
   if (!c.NotesFile.empty()) return c.NotesFile;
@@ -94,20 +98,45 @@ std::string NotesPath(const core::Calendar& c) {
   return c.ProgramDir + "/CAL.DAT";
 }
 
-void LoadFromBytes(core::Calendar& c, std::string_view bytes) {
-  std::vector<std::string> records;
+namespace {
+
+// The records of `bytes.data`, `bytes.used` long, in place: each ends at a
+// byte 238. A file cut short, or edited by hand, may lack the last record's
+// closing byte: a key, a flag and some text are still a note (it gets its
+// closing byte here, in the room the buffer keeps for it, and the next save
+// writes it); a shorter tail is no record.
+void SetNotesFromBuffer(core::Calendar& c, core::NoteRecords::Bytes bytes) {
+  char* const data = bytes.data.get();
+  const std::size_t size = bytes.used;
+  const bool roomForClosing = bytes.capacity > size;
+  core::NoteRecords table;
+  table.Adopt(std::move(bytes));  // the bytes stay where they are
+  table.reserve(static_cast<std::size_t>(std::count(data, data + size, NoteSeparator)) + 1);
   std::size_t start = 0;
-  for (;;) {
-    const std::size_t p = bytes.find(NoteSeparator, start);
-    if (p == std::string_view::npos) break;
-    records.emplace_back(bytes.substr(start, p - start));
+  while (start < size) {
+    const void* hit = std::memchr(data + start, NoteSeparator, size - start);
+    if (hit == nullptr) break;
+    const auto p = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+    table.AddSpan(start, p - start);
     start = p + 1;
   }
-  // A file cut short, or edited by hand, may lack the last record's closing
-  // byte: a key, a flag and some text are still a note (the next save closes
-  // it); a shorter tail is no record.
-  if (bytes.size() - start > 6) records.emplace_back(bytes.substr(start));
-  SetNotes(c, std::move(records));
+  if (size - start > 6 && roomForClosing) {
+    data[size] = NoteSeparator;
+    table.AddSpan(start, size - start);
+    table.GrowUsed(1);
+  }
+  SetNotes(c, std::move(table));
+}
+
+}  // namespace
+
+void LoadFromBytes(core::Calendar& c, std::string_view bytes) {
+  core::NoteRecords::Bytes copy;
+  copy.capacity = bytes.size() + 1;
+  copy.data = std::make_unique_for_overwrite<char[]>(copy.capacity);
+  if (!bytes.empty()) std::memcpy(copy.data.get(), bytes.data(), bytes.size());
+  copy.used = bytes.size();
+  SetNotesFromBuffer(c, std::move(copy));
 }
 
 LoadResult Load(core::Calendar& c) {
@@ -138,36 +167,56 @@ LoadResult Load(core::Calendar& c) {
 
   // The whole file, in binary, in as few reads as it takes: a byte 26 is
   // text like any other.
-  std::string bytes;
-  std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
-  std::size_t have = 0;
+  // Read straight into the table's own buffer, never filled first; one byte
+  // more than the file, to see its end in the same read (and to close a last
+  // record that lacks its closing byte).
+  core::NoteRecords::Bytes bytes;
+  bytes.capacity = static_cast<std::size_t>(st.st_size) + 1;
+  bytes.data = std::make_unique_for_overwrite<char[]>(bytes.capacity);
   for (;;) {
-    if (bytes.size() < have + want) bytes.resize(have + want);
-    const ssize_t n = ::read(file.fd, bytes.data() + have, bytes.size() - have);
+    if (bytes.capacity - bytes.used < 2) {
+      // The file grew since the stat.
+      auto grown = std::make_unique_for_overwrite<char[]>(bytes.capacity + 65536);
+      std::memcpy(grown.get(), bytes.data.get(), bytes.used);
+      bytes.data = std::move(grown);
+      bytes.capacity += 65536;
+    }
+    const ssize_t n = ::read(file.fd, bytes.data.get() + bytes.used, bytes.capacity - 1 - bytes.used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return unread(rt::ErrorFromErrno(errno));
     if (n == 0) break;
-    have += static_cast<std::size_t>(n);
-    want = 65536;  // the file grew since the stat
+    bytes.used += static_cast<std::size_t>(n);
   }
-  bytes.resize(have);
-  LoadFromBytes(c, bytes);
+  SetNotesFromBuffer(c, std::move(bytes));
   return {};
+}
+
+std::vector<std::string_view> SavePieces(const core::Calendar& c) {
+  std::vector<std::string_view> pieces;
+  const std::size_t count = std::min(static_cast<std::size_t>(std::max(c.NoteCount, 0)), c.NoteTable.size());
+  const char* const data = c.NoteTable.Data();
+  for (std::size_t i = 1; i <= count; ++i) {
+    const std::string_view record = c.NoteTable[i];
+    if (record.size() <= 6) continue;  // a key and a flag without text
+    // Each record is followed by its closing byte in the buffer: records that
+    // follow one another there make one piece.
+    const std::size_t at = c.NoteTable.OffsetOf(i);
+    if (!pieces.empty() && pieces.back().data() + pieces.back().size() == data + at) {
+      pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + record.size() + 1);
+    } else {
+      pieces.emplace_back(data + at, record.size() + 1);
+    }
+  }
+  return pieces;
 }
 
 std::string SaveToBytes(const core::Calendar& c) {
   std::string bytes;
-  const std::size_t count = std::min(static_cast<std::size_t>(std::max(c.NoteCount, 0)),
-                                     c.NoteTable.size());
+  const std::vector<std::string_view> pieces = SavePieces(c);
   std::size_t total = 0;
-  for (std::size_t i = 1; i <= count; ++i) total += c.NoteTable[i].size() + 1;
+  for (std::string_view p : pieces) total += p.size();
   bytes.reserve(total);
-  for (std::size_t i = 1; i <= count; ++i) {
-    const std::string& record = c.NoteTable[i];
-    if (record.size() <= 6) continue;  // a key and a flag without text
-    bytes += record;
-    bytes += NoteSeparator;
-  }
+  for (std::string_view p : pieces) bytes += p;
   return bytes;
 }
 

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/calendar.h"
 
 namespace notes {
 
-inline constexpr char NoteSeparator = static_cast<char>(238);
+inline constexpr char NoteSeparator = core::NoteRecords::Closing;
 
 // The five-character key of a day (its DaySerial in decimal where that has
 // five characters).
@@ -17,8 +19,10 @@ std::string NoteKey(core::DaySerial s);
 // The date a record's first five characters give; all 0 when there is none.
 core::NoteDate KeyToDate(std::string_view record);
 // The flag (character 6) and text (from character 7) of a record.
-char NoteFlagOf(const std::string& record);   // ' ' ... or 0 when the record is too short
-std::string NoteTextOf(const std::string& record);
+char NoteFlagOf(std::string_view record);   // ' ' ... or 0 when the record is too short
+std::string NoteTextOf(std::string_view record);
+// The text read in place.
+std::string_view NoteTextIn(std::string_view record);
 
 // What a flag says, the Notepad's two choices in one character: the first
 // words of the note show in its day cell ('*' '@'), and the note comes back
@@ -64,5 +68,8 @@ struct SaveResult {
 // The user's data directory is created, for the user alone, at its first save.
 SaveResult Save(const core::Calendar& c);
 std::string SaveToBytes(const core::Calendar& c);
+// The bytes SaveToBytes gives, as pieces of the table's own buffer, in order:
+// one piece for a table as it was loaded.
+std::vector<std::string_view> SavePieces(const core::Calendar& c);
 
 }  // namespace notes

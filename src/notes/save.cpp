@@ -143,7 +143,8 @@ SaveResult Save(const core::Calendar& c) { return Save(c, KernelSaveSystem()); }
 // and only then take the old file's name in one rename: at every moment
 // CAL.DAT is either the complete old file or the complete new one.
 SaveResult Save(const core::Calendar& c, SaveSystem& sys) {
-  const std::string bytes = SaveToBytes(c);
+  // Written straight from the table's buffer, without a copy.
+  const std::vector<std::string_view> pieces = SavePieces(c);
   if (const int err = MakeDataDirectory(NotesPath(c)); err != 0) return Failed(err);
 
   std::string target;
@@ -181,7 +182,8 @@ SaveResult Save(const core::Calendar& c, SaveSystem& sys) {
     // the new file is simply ours, as a newly created one would be.
     [[maybe_unused]] const int kept = sys.Fchown(file.fd, old.st_uid, old.st_gid);
   }
-  if (const int err = WriteAll(sys, file.fd, bytes); err != 0) return fail(err);
+  for (std::string_view piece : pieces)
+    if (const int err = WriteAll(sys, file.fd, piece); err != 0) return fail(err);
   // After the writing, which would clear the set-user and set-group bits.
   if (sys.Fchmod(file.fd, mode) != 0) return fail(errno);
   if (sys.Fsync(file.fd) != 0) return fail(errno);

@@ -1,32 +1,118 @@
 #include "notes/table.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "notes/notes.h"
 
 namespace notes {
+namespace {
+
+// A list entry: slot * 32 + day, so that a list in slot order needs no look
+// at the rows to file its notes by day.
+using Slots = std::vector<std::uint32_t>;
+std::uint32_t Entry(const core::Calendar& c, int slot) {
+  return static_cast<std::uint32_t>(slot) * 32 + static_cast<std::uint32_t>(c.NoteIndex[static_cast<std::size_t>(slot)].Day);
+}
+
+int MonthKey(const core::NoteDate& d) { return d.Year * 16 + d.Month; }
+
+// The list a slot belongs in, created when `make`; nullptr when there is none.
+Slots* ListOf(core::Calendar& c, int slot, bool make) {
+  core::NoteDayIndex& x = c.NoteDays;
+  const core::NoteDate& d = c.NoteIndex[static_cast<std::size_t>(slot)];
+  if (EveryYear(NoteFlagOf(c.NoteTable[static_cast<std::size_t>(slot)]))) return &x.EveryYear[d.Month];
+  if (d.Month == 0) return nullptr;
+  const int key = MonthKey(d);
+  auto it = std::lower_bound(x.Dated.begin(), x.Dated.end(), key,
+                             [](const std::pair<int, Slots>& e, int k) { return e.first < k; });
+  if (it == x.Dated.end() || it->first != key) {
+    if (!make) return nullptr;
+    it = x.Dated.insert(it, {key, {}});
+  }
+  return &it->second;
+}
+
+void Insert(core::Calendar& c, int slot) {
+  if (Slots* s = ListOf(c, slot, true)) {
+    const std::uint32_t e = Entry(c, slot);
+    s->insert(std::lower_bound(s->begin(), s->end(), e), e);
+  }
+  // A row from its key may hold another year than the other every-year rows.
+  if (EveryYear(NoteFlagOf(c.NoteTable[static_cast<std::size_t>(slot)]))) c.NoteDays.RowsYear = 0;
+}
+
+void Erase(core::Calendar& c, int slot) {
+  if (Slots* s = ListOf(c, slot, false)) {
+    const std::uint32_t e = Entry(c, slot);
+    auto it = std::lower_bound(s->begin(), s->end(), e);
+    if (it != s->end() && *it == e) s->erase(it);
+  }
+}
+
+// Rows from keys and the month lists, for the whole table.
+void Reindex(core::Calendar& c) {
+  c.NoteIndex.clear();
+  c.NoteDays = {};
+  const std::size_t n = c.NoteTable.size();
+  c.NoteIndex.resize(n);
+  for (std::size_t i = 1; i <= n; ++i) c.NoteIndex[i] = KeyToDate(c.NoteTable[i]);
+  // Counted first, so that each list is allocated once.
+  std::vector<std::pair<int, std::uint32_t>> dated;  // (month key, entry)
+  dated.reserve(n);
+  for (std::size_t i = 1; i <= n; ++i) {
+    const core::NoteDate& d = c.NoteIndex[i];
+    if (EveryYear(NoteFlagOf(c.NoteTable[i]))) {
+      c.NoteDays.EveryYear[d.Month].push_back(Entry(c, static_cast<int>(i)));
+    } else if (d.Month != 0) {
+      dated.emplace_back(MonthKey(d), Entry(c, static_cast<int>(i)));
+    }
+  }
+  std::stable_sort(dated.begin(), dated.end(),
+                   [](const std::pair<int, std::uint32_t>& a, const std::pair<int, std::uint32_t>& b) { return a.first < b.first; });
+  for (std::size_t j = 0; j < dated.size();) {
+    std::size_t k = j;
+    while (k < dated.size() && dated[k].first == dated[j].first) ++k;
+    Slots s;
+    s.reserve(k - j);
+    for (std::size_t m = j; m < k; ++m) s.push_back(dated[m].second);
+    c.NoteDays.Dated.emplace_back(dated[j].first, std::move(s));
+    j = k;
+  }
+  c.NoteCount = static_cast<int>(n);
+}
+
+}  // namespace
 
 void SetNotes(core::Calendar& c, std::vector<std::string> records) {
-  c.NoteTable.clear();
-  c.NoteIndex.clear();
-  for (std::string& r : records) {
-    c.NoteIndex.push_back(KeyToDate(r));
-    c.NoteTable.push_back(std::move(r));
-  }
-  c.NoteCount = static_cast<int>(c.NoteTable.size());
+  core::NoteRecords table;
+  table.reserve(records.size());
+  for (const std::string& r : records) table.push_back(r);
+  SetNotes(c, std::move(table));
+}
+
+void SetNoteRecords(core::Calendar& c, core::NoteRecords records) {
+  c.NoteTable = std::move(records);
+  Reindex(c);
 }
 
 int AddNote(core::Calendar& c, std::string record) {
   c.NoteIndex.push_back(KeyToDate(record));
-  c.NoteTable.push_back(std::move(record));
-  return ++c.NoteCount;
+  c.NoteTable.push_back(record);
+  ++c.NoteCount;
+  Insert(c, c.NoteCount);
+  return c.NoteCount;
 }
 
 void ReplaceNote(core::Calendar& c, int i, std::string record) {
   const auto slot = static_cast<std::size_t>(i);
+  Erase(c, i);
   c.NoteIndex[slot] = KeyToDate(record);
-  c.NoteTable[slot] = std::move(record);
+  c.NoteTable.replace(slot, record);
+  Insert(c, i);
 }
 
 void RemoveNote(core::Calendar& c, int i) {
@@ -36,12 +122,40 @@ void RemoveNote(core::Calendar& c, int i) {
   --c.NoteCount;
   for (std::size_t j = slot; j <= static_cast<std::size_t>(c.NoteCount); ++j)
     c.NoteIndex[j] = KeyToDate(c.NoteTable[j]);
+  // Every later slot moved: the lists are made again, the rows kept as they are now.
+  rt::Vector1<core::NoteDate> rows = std::move(c.NoteIndex);
+  Reindex(c);
+  c.NoteIndex = std::move(rows);
 }
 
 int FindNote(const core::Calendar& c, std::string_view key) {
   for (int i = 1; i <= c.NoteCount; ++i)
-    if (c.NoteTable[static_cast<std::size_t>(i)].compare(0, key.size(), key) == 0) return i;
+    if (c.NoteTable[static_cast<std::size_t>(i)].substr(0, key.size()) == key) return i;
   return 0;
+}
+
+std::vector<std::uint32_t> NotesOfMonth(core::Calendar& c, int year, int month) {
+  core::NoteDayIndex& x = c.NoteDays;
+  const auto count = static_cast<std::uint32_t>(std::max(c.NoteCount, 0));
+  if (x.RowsYear != year) {
+    for (Slots& s : x.EveryYear)
+      for (std::uint32_t e : s)
+        if (e / 32 <= count) c.NoteIndex[e / 32].Year = year;
+    x.RowsYear = year;
+  }
+  std::vector<std::uint32_t> out;
+  if (month < 1 || month > 12) return out;
+  const Slots& every = x.EveryYear[month];
+  static const Slots none;
+  const int key = year * 16 + month;
+  auto it = std::lower_bound(x.Dated.begin(), x.Dated.end(), key,
+                             [](const std::pair<int, Slots>& e, int k) { return e.first < k; });
+  const Slots& dated = it != x.Dated.end() && it->first == key ? it->second : none;
+  out.reserve(every.size() + dated.size());
+  std::merge(every.begin(), every.end(), dated.begin(), dated.end(), std::back_inserter(out));
+  // Slots of a table filled past this code (tests build rows by hand) are not drawn.
+  std::erase_if(out, [count](std::uint32_t e) { return e / 32 < 1 || e / 32 > count; });
+  return out;
 }
 
 }  // namespace notes

@@ -1,10 +1,14 @@
 // The note table: NoteTable, NoteIndex and NoteCount change only here, and
 // always together, so that slot i of NoteTable and row i of NoteIndex are the
-// same record and NoteCount counts both.
+// same record and NoteCount counts both. The month index (NoteDays) is kept
+// in step here too.
 #pragma once
 
+#include <concepts>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/calendar.h"
@@ -14,6 +18,14 @@ namespace notes {
 // The table becomes exactly these records, in order; each index row comes
 // from its record's key.
 void SetNotes(core::Calendar& c, std::vector<std::string> records);
+// The same with records already in one buffer (as Load reads them); a
+// template so that SetNotes(c, {}) still means no records.
+void SetNoteRecords(core::Calendar& c, core::NoteRecords records);
+template <class Records>
+  requires std::same_as<Records, core::NoteRecords>
+void SetNotes(core::Calendar& c, Records records) {
+  SetNoteRecords(c, std::move(records));
+}
 // A new record in slot NoteCount + 1; returns that slot.
 int AddNote(core::Calendar& c, std::string record);
 // Slot i (1 to NoteCount) holds another record: its row comes from the new
@@ -24,5 +36,10 @@ void ReplaceNote(core::Calendar& c, int i, std::string record);
 void RemoveNote(core::Calendar& c, int i);
 // The first slot whose record starts with the key; 0 when there is none.
 int FindNote(const core::Calendar& c, std::string_view key);
+
+// The notes that fall in `month` of `year` (every-year ones included), for
+// drawing that month, in table order, each as slot * 32 + day of the month.
+// As a drawing leaves them, the rows of all every-year notes then hold `year`.
+std::vector<std::uint32_t> NotesOfMonth(core::Calendar& c, int year, int month);
 
 }  // namespace notes

@@ -141,7 +141,7 @@ std::string Printable(const std::string& bytes) {
 
 std::vector<std::string> Table(const Vesta& v) {
   std::vector<std::string> t;
-  for (std::size_t i = 1; i <= v.NoteTable.size(); ++i) t.push_back(v.NoteTable[i]);
+  for (std::size_t i = 1; i <= v.NoteTable.size(); ++i) t.emplace_back(v.NoteTable[i]);
   return t;
 }
 // What a save keeps: records of more than six characters.
@@ -548,7 +548,7 @@ class Monkey {
           << v.NoteIndex.size() << "\n";
     for (std::size_t i = 1; i <= v.NoteTable.size(); ++i)
       if (v.NoteTable[i].find(notes::NoteSeparator) != std::string::npos)
-        bad << "record " << i << " holds the separator: " << Printable(v.NoteTable[i]) << "\n";
+        bad << "record " << i << " holds the separator: " << Printable(std::string(v.NoteTable[i])) << "\n";
     if (rt::Control* c = r.app.Focused()) {
       rt::Form* f = c->ParentForm();
       const auto& z = r.app.ZOrder();

@@ -14,6 +14,7 @@
 
 #include "notes/location.h"
 #include "notes/notes.h"
+#include "notes/table.h"
 #include "support/tempfiles.h"
 
 namespace {
@@ -180,7 +181,7 @@ TEST_F(Where, NotesLoadFromTheOldFileAndSaveToTheNew) {
   ASSERT_TRUE(notes::Load(c).Ok);
   ASSERT_EQ(c.NoteCount, 1);
   EXPECT_EQ(c.NoteTable[1], "33000*Old note");
-  c.NoteTable[1] = "33000*Changed";
+  notes::ReplaceNote(c, 1, "33000*Changed");
   ASSERT_TRUE(notes::Save(c).Ok);
   EXPECT_EQ(vtest::ReadFile(c.NotesFile), std::string("33000*Changed") + notes::NoteSeparator);
   EXPECT_EQ(vtest::ReadFile(old), bytes);

@@ -1,0 +1,93 @@
+#include "core/noterecords.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace core {
+
+NoteRecords& NoteRecords::operator=(const NoteRecords& o) {
+  if (this == &o) return *this;
+  clear();
+  reserve(o.size());
+  for (std::string_view r : o) push_back(r);
+  return *this;
+}
+
+NoteRecords& NoteRecords::operator=(NoteRecords&& o) noexcept {
+  storage_ = std::move(o.storage_);
+  waste_ = o.waste_;
+  off_ = std::move(o.off_);
+  len_ = std::move(o.len_);
+  o.storage_ = {};
+  o.waste_ = 0;
+  o.off_.clear();
+  o.len_.clear();
+  return *this;
+}
+
+void NoteRecords::clear() {
+  storage_ = {};
+  waste_ = 0;
+  off_.clear();
+  len_.clear();
+}
+
+void NoteRecords::reserve(std::size_t records) {
+  off_.reserve(records);
+  len_.reserve(records);
+}
+
+void NoteRecords::Adopt(Bytes bytes) {
+  clear();
+  storage_ = std::move(bytes);
+}
+
+void NoteRecords::Reserve(std::size_t bytes) {
+  if (storage_.used + bytes <= storage_.capacity) return;
+  const std::size_t want = std::max({storage_.capacity * 2, storage_.used + bytes, std::size_t{256}});
+  auto grown = std::make_unique_for_overwrite<char[]>(want);
+  if (storage_.used) std::memcpy(grown.get(), storage_.data.get(), storage_.used);
+  storage_.data = std::move(grown);
+  storage_.capacity = want;
+}
+
+void NoteRecords::Append(std::string_view record) {
+  Reserve(record.size() + 1);
+  if (!record.empty()) std::memcpy(storage_.data.get() + storage_.used, record.data(), record.size());
+  storage_.used += record.size();
+  storage_.data[storage_.used++] = Closing;
+}
+
+void NoteRecords::push_back(std::string_view record) {
+  const std::size_t at = storage_.used;
+  Append(record);
+  AddSpan(at, record.size());
+}
+
+void NoteRecords::replace(std::size_t i, std::string_view record) {
+  waste_ += len_[i - 1] + 1;
+  const std::size_t at = storage_.used;
+  Append(record);
+  off_[i - 1] = at;
+  len_[i - 1] = static_cast<std::uint32_t>(record.size());
+  CompactIfWasteful();
+}
+
+void NoteRecords::erase(std::size_t i) {
+  waste_ += len_[i - 1] + 1;
+  off_.erase(off_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+  len_.erase(len_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+  CompactIfWasteful();
+}
+
+// Edits leave old bytes behind; when they outweigh the live ones the buffer
+// is written afresh, in slot order.
+void NoteRecords::CompactIfWasteful() {
+  if (waste_ < (1u << 16) || waste_ * 2 < storage_.used) return;
+  NoteRecords fresh;
+  fresh = *this;
+  *this = std::move(fresh);
+}
+
+}  // namespace core
