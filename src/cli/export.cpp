@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <map>
+#include <condition_variable>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -48,21 +49,51 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// The whole file beside its name first, then renamed over it, so that a
-// failed export never leaves half a calendar under the name.
-int WriteFile(const std::string& path, const std::vector<std::string>& parts) {
-  const std::string tmp = path + ".vesta-" + std::to_string(::getpid());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  int err = 0;
-  for (const std::string& part : parts) {
-    if ((err = WriteAll(fd, part)) != 0) break;
+// Where the calendar goes: standard output, or a new file beside the named
+// one that takes the name once complete, so that a failed export never
+// leaves half a calendar under the name.
+class Output {
+ public:
+  Output(Command& cmd, const std::string& path) : cmd_(cmd), path_(path) {
+    if (path_ == "-") return;
+    tmp_ = path_ + ".vesta-" + std::to_string(::getpid());
+    fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) err_ = errno;
   }
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) ::unlink(tmp.c_str());
-  return err;
-}
+  ~Output() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!tmp_.empty() && !renamed_) ::unlink(tmp_.c_str());
+  }
+  void Write(std::string_view bytes) {
+    if (path_ == "-") {
+      cmd_.io.Out << bytes;
+    } else if (err_ == 0) {
+      err_ = WriteAll(fd_, bytes);
+    }
+  }
+  int Finish() {
+    if (path_ == "-") {
+      cmd_.io.Out.flush();
+      return cmd_.io.Out ? Done : Fail(cmd_, "could not write the calendar to standard output");
+    }
+    if (err_ == 0 && ::close(fd_) != 0) err_ = errno;
+    fd_ = -1;
+    // The old file goes first: ext4 writes a file renamed over another out
+    // to the disk there and then, seconds for a large calendar.
+    if (err_ == 0 && ::unlink(path_.c_str()) != 0 && errno != ENOENT) err_ = errno;
+    if (err_ == 0 && ::rename(tmp_.c_str(), path_.c_str()) != 0) err_ = errno;
+    if (err_ != 0) return Fail(cmd_, "could not write " + path_ + ": " + std::strerror(err_));
+    renamed_ = true;
+    return Done;
+  }
+
+ private:
+  Command& cmd_;
+  std::string path_, tmp_;
+  int fd_ = -1;
+  int err_ = 0;
+  bool renamed_ = false;
+};
 
 }  // namespace
 
@@ -77,84 +108,87 @@ int Export(Command& cmd) {
   if (const int status = OpenNotes(cmd, s, false); status != Done) return status;
   const core::Calendar& c = s.Cal;
 
-  // The UIDs, in one pass: a key and choice seen before gets its number.
+  // The number of each note among those of its day and choice, in one pass:
+  // its UID is made from its key, its choice and that number.
   const std::size_t count = static_cast<std::size_t>(c.NoteCount);
-  std::vector<std::string> uids(count + 1);
-  std::vector<int> seen(static_cast<std::size_t>(core::MaxSerial - core::MinSerial + 1) * 2, 0);
-  std::map<std::string, int> seenOther;  // keys not written the usual way
+  const std::size_t days = static_cast<std::size_t>(core::MaxSerial - core::MinSerial + 1);
+  std::vector<int> nth(count + 1, 0);
+  std::vector<int> onDay(days, 0), ofChoice(2 * days, 0);
   long noDate = 0, noText = 0, sharing = 0;
-  std::vector<int> firstOfDay(static_cast<std::size_t>(core::MaxSerial - core::MinSerial + 1), 0);
   for (std::size_t n = 1; n <= count; ++n) {
-    const std::string& record = c.NoteTable[n];
     const core::NoteDate& d = c.NoteIndex[n];
     if (d.Year == 0) {
       ++noDate;
       continue;
     }
-    if (record.size() <= 6) {
+    if (c.NoteTable[n].size() <= 6) {
       ++noText;
       continue;
     }
-    const bool every = IsEveryYear(notes::NoteFlagOf(record));
-    const core::DaySerial day = core::DateSerial(d.Year, d.Month, d.Day);
-    const std::string key = record.substr(0, 5);
-    int& slot = key == notes::NoteKey(day)
-                    ? seen[static_cast<std::size_t>(day - core::MinSerial) * 2 + (every ? 1 : 0)]
-                    : seenOther[key + (every ? "@" : "*")];
-    uids[n] = NoteUid(key, every, ++slot);
-    int& first = firstOfDay[static_cast<std::size_t>(day - core::MinSerial)];
-    if (first == 0) {
-      first = static_cast<int>(n);
-    } else {
-      ++sharing;
-    }
+    const auto day = static_cast<std::size_t>(core::DateSerial(d.Year, d.Month, d.Day) - core::MinSerial);
+    if (onDay[day]++ > 0) ++sharing;
+    nth[n] = ++ofChoice[2 * day + (IsEveryYear(notes::NoteFlagOf(c.NoteTable[n])) ? 1 : 0)];
   }
 
-  icaltimetype stamp = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
+  const icaltimetype stamp = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
   std::string head, tail;
   Frame(head, tail);
 
-  // The events, printed by libical side by side in stretches of the table,
-  // and written in table order.
+  // The events, printed by libical side by side in stretches of the table;
+  // meanwhile this thread writes each stretch, in table order, as it is done.
   const std::size_t workers = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t stretches = count < 4096 ? 1 : std::min<std::size_t>(workers * 4, count / 1024);
-  std::vector<std::string> parts(stretches + 2);
-  parts.front() = head;
-  parts.back() = tail;
-  long written = 0;
-  std::vector<long> writtenIn(stretches, 0);
+  const std::size_t stretches = count < 4096 ? 1 : std::min<std::size_t>(workers * 8, count / 1024);
+  struct Stretch {
+    std::string text;
+    long events = 0;
+    bool done = false;
+  };
+  std::vector<Stretch> made(stretches);
+  std::mutex m;
+  std::condition_variable ready;
   std::atomic<std::size_t> next{0};
   auto work = [&] {
+    NoteEvent event(stamp);
     for (std::size_t k; (k = next++) < stretches;) {
       const std::size_t from = 1 + count * k / stretches, to = 1 + count * (k + 1) / stretches;
-      std::string& out = parts[k + 1];
+      Stretch s;
       for (std::size_t n = from; n < to; ++n) {
-        if (uids[n].empty()) continue;
-        Component e = NoteToVEvent(c.NoteTable[n], uids[n], stamp);
-        if (!e) continue;
-        char* text = icalcomponent_as_ical_string_r(e.get());
-        out += text;
+        if (nth[n] == 0) continue;
+        const std::string& record = c.NoteTable[n];
+        if (!event.Fill(record, NoteUid(std::string_view(record).substr(0, 5), IsEveryYear(notes::NoteFlagOf(record)), nth[n])))
+          continue;
+        char* text = icalcomponent_as_ical_string_r(event.Get());
+        s.text += text;
         std::free(text);
-        ++writtenIn[k];
+        ++s.events;
       }
+      s.done = true;
+      std::lock_guard<std::mutex> hold(m);
+      made[k] = std::move(s);
+      ready.notify_all();
     }
   };
   std::vector<std::thread> threads;
-  for (std::size_t i = 1; i < std::min(workers, stretches); ++i) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-  for (long n : writtenIn) written += n;
+  for (std::size_t i = 0; i < std::min(workers, stretches); ++i) threads.emplace_back(work);
 
-  std::ostream* said = &cmd.io.Out;
-  if (path == "-") {
-    for (const std::string& part : parts) cmd.io.Out << part;
-    cmd.io.Out.flush();
-    if (!cmd.io.Out) return Fail(cmd, "could not write the calendar to standard output");
-    said = &cmd.io.Err;
-  } else if (const int err = WriteFile(path, parts); err != 0) {
-    return Fail(cmd, "could not write " + path + ": " + std::strerror(err));
+  Output output(cmd, path);
+  output.Write(head);
+  long written = 0;
+  for (std::size_t k = 0; k < stretches; ++k) {
+    std::string text;
+    {
+      std::unique_lock<std::mutex> hold(m);
+      ready.wait(hold, [&] { return made[k].done; });
+      text = std::move(made[k].text);
+      written += made[k].events;
+    }
+    output.Write(text);
   }
+  for (std::thread& t : threads) t.join();
+  output.Write(tail);
+  if (const int status = output.Finish(); status != Done) return status;
 
+  std::ostream* said = path == "-" ? &cmd.io.Err : &cmd.io.Out;
   std::string summary = "Exported " + Counted(written, "note", "notes") + " to " + (path == "-" ? "standard output" : path) + ".";
   if (noDate + noText > 0) {
     summary += " Skipped " + std::to_string(noDate + noText) + ":";

@@ -106,34 +106,56 @@ std::string NoteUid(std::string_view key, bool everyYear, int nth) {
   return uid + "@vesta";
 }
 
-Component NoteToVEvent(const std::string& record, const std::string& uid, const icaltimetype& stamp) {
+NoteEvent::NoteEvent(const icaltimetype& stamp) : event_(icalcomponent_new(ICAL_VEVENT_COMPONENT)) {
+  icalcomponent* e = event_.get();
+  icalcomponent_add_property(e, uid_ = icalproperty_new_uid(""));
+  icalcomponent_add_property(e, icalproperty_new_dtstamp(stamp));
+  icalcomponent_add_property(e, start_ = icalproperty_new_dtstart(icaltime_null_date()));
+  icalcomponent_add_property(e, summary_ = icalproperty_new_summary(""));
+  icalcomponent_add_property(e, description_ = icalproperty_new_description(""));
+  icalrecurrencetype r;
+  icalrecurrencetype_clear(&r);
+  r.freq = ICAL_YEARLY_RECURRENCE;
+  yearly_ = icalproperty_new_rrule(r);
+  hidden_ = icalproperty_new_x("FALSE");
+  icalproperty_set_x_name(hidden_, "X-VESTA-DISPLAY");
+}
+
+NoteEvent::~NoteEvent() {
+  if (!yearlyIn_) icalproperty_free(yearly_);
+  if (!hiddenIn_) icalproperty_free(hidden_);
+}
+
+bool NoteEvent::Fill(const std::string& record, const std::string& uid) {
   const core::NoteDate d = notes::KeyToDate(record);
-  if (d.Year == 0 || record.size() <= 6) return nullptr;
+  if (d.Year == 0 || record.size() <= 6) return false;
   const char flag = notes::NoteFlagOf(record);
   const std::string text = NoteTextToUtf8(std::string_view(record).substr(6));
-
-  Component e(icalcomponent_new(ICAL_VEVENT_COMPONENT));
-  icalcomponent_add_property(e.get(), icalproperty_new_uid(uid.c_str()));
-  icalcomponent_add_property(e.get(), icalproperty_new_dtstamp(stamp));
   icaltimetype day = icaltime_null_date();
   day.year = d.Year;
   day.month = d.Month;
   day.day = d.Day;
-  icalcomponent_add_property(e.get(), icalproperty_new_dtstart(day));
-  icalcomponent_add_property(e.get(), icalproperty_new_summary(FirstLine(text).c_str()));
-  icalcomponent_add_property(e.get(), icalproperty_new_description(text.c_str()));
-  if (IsEveryYear(flag)) {
-    icalrecurrencetype r;
-    icalrecurrencetype_clear(&r);
-    r.freq = ICAL_YEARLY_RECURRENCE;
-    icalcomponent_add_property(e.get(), icalproperty_new_rrule(r));
-  }
-  if (!IsDisplayed(flag)) {
-    icalproperty* x = icalproperty_new_x("FALSE");
-    icalproperty_set_x_name(x, "X-VESTA-DISPLAY");
-    icalcomponent_add_property(e.get(), x);
-  }
-  return e;
+  icalproperty_set_uid(uid_, uid.c_str());
+  icalproperty_set_dtstart(start_, day);
+  icalproperty_set_summary(summary_, FirstLine(text).c_str());
+  icalproperty_set_description(description_, text.c_str());
+  // The two that not every note has, always last and in this order.
+  icalcomponent* e = event_.get();
+  if (yearlyIn_) icalcomponent_remove_property(e, yearly_);
+  if (hiddenIn_) icalcomponent_remove_property(e, hidden_);
+  yearlyIn_ = IsEveryYear(flag);
+  hiddenIn_ = !IsDisplayed(flag);
+  if (yearlyIn_) icalcomponent_add_property(e, yearly_);
+  if (hiddenIn_) icalcomponent_add_property(e, hidden_);
+  return true;
+}
+
+Component NoteEvent::Take() { return std::move(event_); }
+
+Component NoteToVEvent(const std::string& record, const std::string& uid, const icaltimetype& stamp) {
+  NoteEvent e(stamp);
+  if (!e.Fill(record, uid)) return nullptr;
+  return e.Take();
 }
 
 EventNote ReadVEvent(icalcomponent* e) {
@@ -220,9 +242,7 @@ DayNote Place(const EventNote& e, icalcomponent* zones) {
   if (timed) {
     char at[8];
     std::snprintf(at, sizeof at, "%02d:%02d ", start.Hour, start.Minute);
-    d.Text = at + e.Text.Bytes;
-  } else {
-    d.Text = e.Text.Bytes;
+    d.Time = at;
   }
   return d;
 }

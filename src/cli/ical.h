@@ -34,6 +34,28 @@ std::string NoteUid(std::string_view key, bool everyYear, int nth = 1);
 // gives no date or it has no text.
 Component NoteToVEvent(const std::string& record, const std::string& uid, const icaltimetype& stamp);
 
+// The same VEVENT kept and filled again for note after note, which spares
+// libical building a component for each (export prints a million of them).
+class NoteEvent {
+ public:
+  explicit NoteEvent(const icaltimetype& stamp);
+  ~NoteEvent();
+  NoteEvent(const NoteEvent&) = delete;
+  NoteEvent& operator=(const NoteEvent&) = delete;
+  // False, and the event unchanged, when the record's key gives no date or
+  // it has no text.
+  bool Fill(const std::string& record, const std::string& uid);
+  icalcomponent* Get() const { return event_.get(); }
+  // Hands the event over; nothing may be filled afterwards.
+  Component Take();
+
+ private:
+  Component event_;
+  icalproperty *uid_, *start_, *summary_, *description_;
+  icalproperty *yearly_, *hidden_;  // in the event only for the notes they describe
+  bool yearlyIn_ = false, hiddenIn_ = false;
+};
+
 // Why an event's note is not all of the event.
 enum class Simplified { No, OtherRule, EndingRule, ExtraDates, SeveralDays };
 // Why an event gives no note.
@@ -53,11 +75,12 @@ struct EventNote {
 };
 EventNote ReadVEvent(icalcomponent* event);
 
-// An event on its day, ready to become a note (or to be skipped).
+// An event on its day, ready to become a note (or to be skipped): its note
+// text is Time followed by the event's Text.
 struct DayNote {
   core::DaySerial Day = 0;
   bool EveryYear = false, Display = true;
-  std::string Text;  // PC bytes; a timed event's starts with its local start time, "14:30 "
+  std::string Time;  // a timed event's local start time, "14:30 ", that goes before its text
   Simplified Why = Simplified::No;
   Skipped Skip = Skipped::No;
 };

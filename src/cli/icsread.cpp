@@ -220,7 +220,13 @@ void Parse(std::string_view bytes, const std::vector<Piece>& pieces, std::vector
   results.resize(pieces.size());
   std::atomic<std::size_t> next{0};
   auto work = [&] {
-    for (std::size_t i; (i = next++) < pieces.size();) ParsePiece(bytes, pieces[i], results[i]);
+    for (std::size_t i; (i = next++) < pieces.size();) {
+      // Filled apart and moved in once, so that no two threads write to
+      // neighbouring results.
+      PieceResult r;
+      ParsePiece(bytes, pieces[i], r);
+      results[i] = std::move(r);
+    }
   };
   const std::size_t helpers = std::min<std::size_t>(pieces.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
   std::vector<std::thread> threads;
@@ -232,9 +238,11 @@ void Parse(std::string_view bytes, const std::vector<Piece>& pieces, std::vector
 }  // namespace
 
 IcsFile ReadIcs(std::string_view bytes) {
-  const std::size_t workers = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t target = std::clamp<std::size_t>(bytes.size() / (workers * 8), 256 * 1024, 4 * 1024 * 1024);
-  std::vector<Piece> pieces = Plan(bytes, target);
+  // Small pieces: libical's tree of a piece lives until the piece ends, and
+  // threads whose memory keeps growing queue for the kernel's lock on the
+  // address space.
+  constexpr std::size_t kPieceBytes = 128 * 1024;
+  std::vector<Piece> pieces = Plan(bytes, kPieceBytes);
   std::vector<PieceResult> results;
   Parse(bytes, pieces, results);
   const bool failed = std::any_of(results.begin(), results.end(), [](const PieceResult& r) { return !r.Ok; });

@@ -1,7 +1,10 @@
 // vesta import: the events of an iCalendar file become notes on their days.
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -29,31 +32,60 @@ constexpr const char* kHelp =
     "is named with its line, and nothing is imported. Refused while an interactive\n"
     "VESTA has the notes open.\n";
 
-// The whole file; "-" is standard input. 0 or the errno of the failure.
-int ReadAll(Command& cmd, const std::string& path, std::string& bytes) {
-  if (path == "-") {
-    bytes.assign(std::istreambuf_iterator<char>(cmd.io.In), std::istreambuf_iterator<char>());
-    return cmd.io.In.bad() ? EIO : 0;
+// The whole file; "-" is standard input. A regular file is mapped rather
+// than copied: a calendar of a million events is 170 MB.
+class Input {
+ public:
+  ~Input() {
+    if (map_) ::munmap(map_, size_);
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  std::size_t have = 0;
-  for (;;) {
-    if (bytes.size() < have + 65536) bytes.resize(std::max<std::size_t>(have + 65536, bytes.size() * 2));
-    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return err;
+  // 0 or the errno of the failure.
+  int Open(Command& cmd, const std::string& path) {
+    if (path == "-") {
+      copy_.assign(std::istreambuf_iterator<char>(cmd.io.In), std::istreambuf_iterator<char>());
+      bytes_ = copy_;
+      return cmd.io.In.bad() ? EIO : 0;
     }
-    if (n == 0) break;
-    have += static_cast<std::size_t>(n);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      size_ = static_cast<std::size_t>(st.st_size);
+      void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        ::close(fd);
+        map_ = p;
+        bytes_ = std::string_view(static_cast<const char*>(p), size_);
+        return 0;
+      }
+    }
+    // A pipe, a device, or a file that cannot be mapped: read to its end.
+    std::size_t have = 0;
+    for (;;) {
+      if (copy_.size() < have + 65536) copy_.resize(std::max<std::size_t>(have + 65536, copy_.size() * 2));
+      const ssize_t n = ::read(fd, copy_.data() + have, copy_.size() - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const int err = errno;
+        ::close(fd);
+        return err;
+      }
+      if (n == 0) break;
+      have += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    copy_.resize(have);
+    bytes_ = copy_;
+    return 0;
   }
-  ::close(fd);
-  bytes.resize(have);
-  return 0;
-}
+  std::string_view Bytes() const { return bytes_; }
+
+ private:
+  void* map_ = nullptr;
+  std::size_t size_ = 0;
+  std::string copy_;
+  std::string_view bytes_;
+};
 
 const char* Reason(Simplified why) {
   switch (why) {
@@ -107,13 +139,15 @@ int Import(Command& cmd) {
   if (const int status = OpenNotes(cmd, s, true); status != Done) return status;
   core::Calendar& c = s.Cal;
 
-  std::string bytes;
-  if (const int err = ReadAll(cmd, path, bytes); err != 0)
-    return Fail(cmd, "could not read " + name + ": " + std::strerror(err));
-  IcsFile file = ReadIcs(bytes);
+  IcsFile file;
+  {
+    Input input;
+    if (const int err = input.Open(cmd, path); err != 0)
+      return Fail(cmd, "could not read " + name + ": " + std::strerror(err));
+    file = ReadIcs(input.Bytes());
+  }
   if (!file.Ok)
     return Fail(cmd, name + ", line " + std::to_string(file.ErrorLine) + ": " + file.Error + "; nothing was imported");
-  bytes = std::string();
 
   // The first note keyed on each day, where that day's events go.
   std::vector<int> dayNote(static_cast<std::size_t>(core::MaxSerial - core::MinSerial + 1), 0);
@@ -141,12 +175,14 @@ int Import(Command& cmd) {
     if (n != 0) {
       std::string& record = c.NoteTable[static_cast<std::size_t>(n)];
       if (record.size() > 6) record += "\r\n";
-      record += d.Text;
+      (record += d.Time) += e.Text.Bytes;
       ++joined;
     } else {
-      const std::string key = notes::NoteKey(d.Day);
-      c.NoteTable.push_back(key + FlagFor(d.EveryYear, d.Display) + d.Text);
-      c.NoteIndex.push_back(notes::KeyToDate(key));
+      std::string record = notes::NoteKey(d.Day);
+      record.reserve(6 + d.Time.size() + e.Text.Bytes.size());
+      ((record += FlagFor(d.EveryYear, d.Display)) += d.Time) += e.Text.Bytes;
+      c.NoteIndex.push_back(notes::KeyToDate(record));
+      c.NoteTable.push_back(std::move(record));
       n = ++c.NoteCount;
       ++created;
     }
