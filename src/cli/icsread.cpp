@@ -216,6 +216,9 @@ std::vector<Piece> Plan(std::string_view bytes, std::size_t target) {
 }
 
 void Parse(std::string_view bytes, const std::vector<Piece>& pieces, std::vector<PieceResult>& results) {
+  // libical sets up its UTC zone on first use; that happens here, before
+  // the threads that all reach for it.
+  icaltimezone_get_utc_timezone();
   results.clear();
   results.resize(pieces.size());
   std::atomic<std::size_t> next{0};
