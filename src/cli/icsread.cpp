@@ -241,6 +241,8 @@ void Parse(std::string_view bytes, const std::vector<Piece>& pieces, std::vector
 }  // namespace
 
 IcsFile ReadIcs(std::string_view bytes) {
+  // Some writers start UTF-8 text with a byte order mark; it is no part of the first line.
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   // Small pieces: libical's tree of a piece lives until the piece ends, and
   // threads whose memory keeps growing queue for the kernel's lock on the
   // address space.

@@ -223,6 +223,14 @@ TEST(Import, PropertiesWithEmptyValuesAreLeftOut) {
   EXPECT_EQ(cli.CalDatBytes(), vtest::CalDat({Record(2026, 12, 12, '*', "Dentist")}));
 }
 
+TEST(Import, AByteOrderMarkBeforeTheFirstLine) {
+  Cli cli;
+  const std::string ics = cli.File("bom.ics");
+  vtest::WriteFile(ics, "\xEF\xBB\xBF" + kHead + kEvent + kTail);
+  EXPECT_EQ(cli.Run({"import", ics}).Status, 0);
+  EXPECT_EQ(cli.CalDatBytes(), vtest::CalDat({Record(2026, 12, 12, '*', "Fine")}));
+}
+
 TEST(Import, UsageErrorsAndAMissingFile) {
   Cli cli;
   EXPECT_EQ(cli.Run({"import"}).Status, 2);
