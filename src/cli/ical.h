@@ -24,7 +24,7 @@ Component NewCalendar();
 
 // The UID of a note, made from its key and its every-year choice only, so
 // that showing or hiding the note keeps it: "33000.once@vesta",
-// "33000.yearly@vesta". The n-th note (n from 2) with the same key and choice
+// "33000.yearly@vesta". The n-th note (n from 2) of the same day and choice
 // gets ".n" after its choice.
 std::string NoteUid(std::string_view key, bool everyYear, int nth = 1);
 

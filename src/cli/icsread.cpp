@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <unordered_set>
 
 namespace cli {
 namespace {
@@ -77,6 +78,18 @@ Fed Prepare(const std::string& line, std::string& escaped) {
   return Fed::Escaped;
 }
 
+bool IsEvent(std::string_view beginLine) {
+  return beginLine.size() == 12 && ::strncasecmp(beginLine.data(), "BEGIN:VEVENT", 12) == 0;
+}
+
+// The properties of an event that its note is made from (ReadVEvent).
+bool ReadFromEvents(std::string_view line) {
+  for (const char* name : {"DTSTART", "DTEND", "DURATION", "SUMMARY", "DESCRIPTION", "RRULE", "RDATE", "EXDATE",
+                           "X-VESTA-DISPLAY"})
+    if (NameIs(line, name)) return true;
+  return false;
+}
+
 // A finished top-level component: its events and zones are kept, the rest counted.
 void Take(icalcomponent* root, PieceResult& r) {
   ++r.Roots;
@@ -110,6 +123,7 @@ void ParsePiece(std::string_view bytes, const Piece& piece, PieceResult& r) {
   bool idle = true;  // no component open
   std::vector<std::pair<std::string, long>> open;  // BEGIN lines not yet closed
   std::string escaped;
+  std::unordered_set<std::string> taken;
   auto fail = [&](long line, std::string what) {
     r.Ok = false;
     r.ErrorLine = line;
@@ -124,6 +138,12 @@ void ParsePiece(std::string_view bytes, const Piece& piece, PieceResult& r) {
     if (end && idle) return fail(number, "END without its BEGIN: " + Quoted(line));
     if (begin) open.emplace_back(line, number);
     if (end && !open.empty()) open.pop_back();
+    // A line of an event that libical has taken before, word for word, for
+    // a property no note is made from, would parse the same again and come
+    // to nothing: it is passed over (the stamp that every event of an
+    // export repeats, for one).
+    const bool remembered = !begin && !end && !open.empty() && IsEvent(open.back().first) && !ReadFromEvents(line);
+    if (remembered && taken.count(line) != 0) return true;
     const Fed fed = Prepare(line, escaped);
     if (fed == Fed::LeftOut) return true;
     icalcomponent* root = icalparser_add_line(parser, fed == Fed::Escaped ? escaped.data() : line.data());
@@ -131,6 +151,7 @@ void ParsePiece(std::string_view bytes, const Piece& piece, PieceResult& r) {
       if (root) icalcomponent_free(root);
       return fail(number, "this line does not parse: " + Quoted(line));
     }
+    if (remembered) taken.insert(line);
     idle = root != nullptr;
     if (root) Take(root, r);
     return true;
