@@ -87,7 +87,7 @@ void BM_Search(benchmark::State& state) {
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Export(benchmark::State& state) { Subcommand(state, {"export", Notes().dir + "/again.ics"}); }
-BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Into an empty calendar of its own, removed before each run.
 void BM_Import(benchmark::State& state) {
@@ -101,7 +101,7 @@ void BM_Import(benchmark::State& state) {
   }
   if (m.lastOut.find(": 1000000 imported") == std::string::npos) state.SkipWithError(m.lastOut.c_str());
 }
-BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

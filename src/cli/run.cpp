@@ -54,7 +54,9 @@ int Run(const std::string& fileOption, const std::vector<std::string>& args,
   io.OutIsTerminal = ::isatty(STDOUT_FILENO) == 1;
   const int status = Run(fileOption, args, programDir, io);
   std::cout.flush();
-  return std::cout.good() || status != Done ? status : Failed;
+  if (std::cout.good() || status != Done) return status;
+  std::cerr << "vesta: could not write to standard output\n";
+  return Failed;
 }
 
 }  // namespace cli
