@@ -1,16 +1,25 @@
 // VESTA: a desk calendar for the 80 x 25 terminal.
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "app/wiring.h"
+#include "cli/cli.h"
 #include "program/vesta.h"
 #include "ui/app.h"
 #include "sys/printer.h"
 #include "sys/shell.h"
 #include "term/terminal.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // vesta [--file PATH] SUBCOMMAND ...: the notes from a shell, no screen.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const bool filed = args.size() >= 2 && args[0] == "--file";
+  const std::vector<std::string> sub(args.begin() + (filed ? 2 : 0), args.end());
+  if (cli::IsSubcommandLine(sub)) return cli::Run(filed ? args[1] : "", sub, ProgramDirOf(ProgramPath()));
+
   std::unique_ptr<rt::Backend> terminal;
   try {
     terminal = rt::MakeTerminal();

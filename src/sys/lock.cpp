@@ -1,4 +1,4 @@
-#include "program/lock.h"
+#include "sys/lock.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,0 +1,68 @@
+// Notes and iCalendar (RFC 5545) through libical: a note record as an all-day
+// VEVENT and a VEVENT as a note, the UID of a note, and the calendar that
+// holds them. Export, import and a directory sync share these.
+#pragma once
+
+#include <libical/ical.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cli/text.h"
+#include "core/dates.h"
+
+namespace cli {
+
+struct ComponentFree {
+  void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+
+// A VCALENDAR with its VERSION and PRODID and nothing in it yet.
+Component NewCalendar();
+
+// The UID of a note, made from its key and its every-year choice only, so
+// that showing or hiding the note keeps it: "33000.once@vesta",
+// "33000.yearly@vesta". The n-th note (n from 2) with the same key and choice
+// gets ".n" after its choice.
+std::string NoteUid(std::string_view key, bool everyYear, int nth = 1);
+
+// A note record as an all-day VEVENT: DTSTART its day, SUMMARY its first
+// line, DESCRIPTION its whole text in UTF-8, RRULE:FREQ=YEARLY for an
+// every-year note, X-VESTA-DISPLAY:FALSE for a hidden one. Null when its key
+// gives no date or it has no text.
+Component NoteToVEvent(const std::string& record, const std::string& uid, const icaltimetype& stamp);
+
+// Why an event's note is not all of the event.
+enum class Simplified { No, OtherRule, EndingRule, ExtraDates, SeveralDays };
+// Why an event gives no note.
+enum class Skipped { No, NoStart, OutsideYears, NoText, NotAnEvent };
+
+// What a VEVENT says, read without its time zones, so that events can be
+// read in parallel; Place then puts it on its day.
+struct EventNote {
+  bool HasStart = false, HasEnd = false;
+  icaltimetype Start{}, End{};  // no zone: StartUtc or StartTzid says which
+  bool StartUtc = false, EndUtc = false;
+  std::string StartTzid, EndTzid;
+  bool EveryYear = false;
+  bool Display = true;
+  Simplified Rule = Simplified::No;
+  PcText Text;  // the note's text: DESCRIPTION, after SUMMARY when its first line is not it
+};
+EventNote ReadVEvent(icalcomponent* event);
+
+// An event on its day, ready to become a note (or to be skipped).
+struct DayNote {
+  core::DaySerial Day = 0;
+  bool EveryYear = false, Display = true;
+  std::string Text;  // PC bytes; a timed event's starts with its local start time, "14:30 "
+  Simplified Why = Simplified::No;
+  Skipped Skip = Skipped::No;
+};
+// `zones` holds the file's VTIMEZONEs (null: none); a timed event takes its
+// day and time in the local time zone, a floating time as it stands.
+DayNote Place(const EventNote& e, icalcomponent* zones);
+
+}  // namespace cli

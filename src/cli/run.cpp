@@ -1,0 +1,60 @@
+// The subcommand dispatch: the first word names the subcommand.
+#include <unistd.h>
+
+#include <exception>
+#include <iostream>
+
+#include "cli/cli.h"
+#include "cli/command.h"
+#include "sys/errors.h"
+
+namespace cli {
+namespace {
+
+struct Entry {
+  const char* name;
+  int (*run)(Command&);
+};
+constexpr Entry kSubcommands[] = {
+    {"agenda", Agenda}, {"search", Search}, {"add", Add}, {"import", Import}, {"export", Export},
+};
+
+}  // namespace
+
+bool IsSubcommandLine(const std::vector<std::string>& args) {
+  return !args.empty() && !args[0].empty() && args[0][0] != '-';
+}
+
+int Run(const std::string& fileOption, const std::vector<std::string>& args,
+        const std::string& programDir, Io& io) {
+  if (args.empty()) {
+    io.Err << "vesta: no subcommand given (agenda, search, add, import, export)\n";
+    return UsageError;
+  }
+  for (const Entry& e : kSubcommands) {
+    if (args[0] != e.name) continue;
+    Command cmd{args[0], std::vector<std::string>(args.begin() + 1, args.end()), fileOption, programDir, io};
+    try {
+      return e.run(cmd);
+    } catch (const rt::RuntimeError& err) {
+      return Fail(cmd, err.what());
+    } catch (const std::bad_alloc&) {
+      return Fail(cmd, "out of memory");
+    } catch (const std::exception& err) {
+      return Fail(cmd, err.what());
+    }
+  }
+  io.Err << "vesta: unknown subcommand " << args[0] << " (agenda, search, add, import, export)\n";
+  return UsageError;
+}
+
+int Run(const std::string& fileOption, const std::vector<std::string>& args,
+        const std::string& programDir) {
+  Io io{std::cout, std::cerr, std::cin};
+  io.OutIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+  const int status = Run(fileOption, args, programDir, io);
+  std::cout.flush();
+  return std::cout.good() || status != Done ? status : Failed;
+}
+
+}  // namespace cli
