@@ -7,10 +7,12 @@
 #include "app/startup.h"
 #include "app/wiring.h"
 #include "cli/cli.h"
+#include "cli/command.h"
 #include "program/vesta.h"
 #include "ui/app.h"
 #include "sys/printer.h"
 #include "sys/shell.h"
+#include "sync/syncdir.h"
 #include "term/terminal.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const bool filed = args.size() >= 2 && args[0] == "--file";
   const std::vector<std::string> sub(args.begin() + (filed ? 2 : 0), args.end());
+  cli::AddSubcommand("sync-dir", syncdir::SyncDir);
   if (cli::IsSubcommandLine(sub)) return cli::Run(filed ? args[1] : "", sub, ProgramDirOf(ProgramPath()));
 
   std::unique_ptr<rt::Backend> terminal;

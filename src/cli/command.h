@@ -29,6 +29,9 @@ int Search(Command& cmd);
 int Add(Command& cmd);
 int Import(Command& cmd);
 int Export(Command& cmd);
+// A subcommand from a layer above this one (sync-dir), added by app/ before
+// the first Run.
+void AddSubcommand(const char* name, int (*run)(Command&));
 
 // "vesta NAME: what; see vesta NAME --help" on standard error; returns 2.
 int Usage(Command& cmd, const std::string& what);
