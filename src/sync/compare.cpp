@@ -25,9 +25,10 @@ int LinesOf(const std::string& text) {
   return n;
 }
 
-// The text cut into consecutive parts of these many lines; none when the
-// line count differs.
+// The text cut into consecutive parts of these many lines, one for each
+// event; none when the line count differs.
 std::optional<std::vector<std::string>> Split(const std::string& text, const std::vector<int>& lines) {
+  if (lines.size() == 1) return std::vector<std::string>{text};  // a note of one event is all its own
   std::vector<std::string> all;
   std::size_t start = 0;
   for (std::size_t p = text.find(Crlf); p != std::string::npos; p = text.find(Crlf, start)) {

@@ -238,10 +238,16 @@ void CalDavServer::Delete(const std::string& name) const { Dav({"delete", url_ +
 std::vector<Event> CalDavServer::Events() const { return ParseEvents(Dav({"server", url_}).Out); }
 
 Device::Device(const fs::path& root, const std::string& name, const CalDavServer& server)
-    : Cal(root / name / "CAL.DAT"), Vdir(root / name / "vdir"), Config(root / name / "vdirsyncer") {
+    : Program(root / name / "vesta"),
+      Cal(root / name / "CAL.DAT"),
+      Vdir(root / name / "vdir"),
+      Config(root / name / "vdirsyncer") {
   const fs::path status = root / name / "status";
   fs::create_directories(Vdir);
   fs::create_directories(status);
+  std::error_code ec;
+  fs::create_hard_link(VESTA_BINARY, Program, ec);
+  if (ec) fs::copy_file(VESTA_BINARY, Program);
   // Both storages exist before discovery, so that it asks nothing.
   Write(Config,
         "[general]\n"
@@ -272,7 +278,7 @@ void Device::Vdirsyncer() const {
 }
 
 RunResult Device::Vesta(const std::vector<std::string>& args) const {
-  std::vector<std::string> argv{VESTA_BINARY, "--file", Cal.string()};
+  std::vector<std::string> argv{Program.string(), "--file", Cal.string()};
   argv.insert(argv.end(), args.begin(), args.end());
   return Run(argv);
 }

@@ -60,7 +60,9 @@ class CalDavServer {
 // up (and discovered) for the pair of that vdir and the server's collection.
 struct Device {
   Device(const std::filesystem::path& root, const std::string& name, const CalDavServer& server);
-  std::filesystem::path Cal, Vdir, Config;
+  // The program lives in the device's folder, as each machine has its own:
+  // the instance lock is taken beside it.
+  std::filesystem::path Program, Cal, Vdir, Config;
   // `vdirsyncer sync`; fails the test when vdirsyncer does.
   void Vdirsyncer() const;
   // The built program with --file Cal and these arguments.
