@@ -43,6 +43,40 @@ std::string Quoted(std::string_view line) {
   return "\"" + out + "\"";
 }
 
+// Where a content line's value starts: after the first ":" outside a quoted
+// parameter value; npos when there is none.
+std::size_t ValueStart(std::string_view line) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ':' && !quoted) return i + 1;
+  }
+  return std::string_view::npos;
+}
+
+// Two ways in which libical 3.0's parser departs from the format, worked
+// around line by line. It refuses a property with an empty value, which the
+// format allows and many calendars write ("DESCRIPTION:"): the line is left
+// out, as the property says nothing. And it strips the blanks at both ends of
+// every value: in the two texts a note is made of, leading blanks go to it
+// escaped ("\ " and "\t", which it reads as a blank and a tab) and trailing
+// ones are followed by a lone backslash, which it drops.
+enum class Fed { AsItIs, Escaped, LeftOut };
+Fed Prepare(const std::string& line, std::string& escaped) {
+  const std::size_t value = ValueStart(line);
+  if (value == std::string::npos) return Fed::AsItIs;
+  if (value == line.size()) return Fed::LeftOut;
+  if (!NameIs(line, "SUMMARY") && !NameIs(line, "DESCRIPTION")) return Fed::AsItIs;
+  auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+  if (!blank(line[value]) && !blank(line.back())) return Fed::AsItIs;
+  escaped.assign(line, 0, value);
+  std::size_t i = value;
+  for (; i < line.size() && blank(line[i]); ++i) escaped += line[i] == ' ' ? "\\ " : "\\t";
+  escaped.append(line, i, std::string::npos);
+  if (blank(escaped.back())) escaped += '\\';
+  return Fed::Escaped;
+}
+
 // A finished top-level component: its events and zones are kept, the rest counted.
 void Take(icalcomponent* root, PieceResult& r) {
   ++r.Roots;
@@ -75,6 +109,7 @@ void ParsePiece(std::string_view bytes, const Piece& piece, PieceResult& r) {
   icalparser* parser = icalparser_new();
   bool idle = true;  // no component open
   std::vector<std::pair<std::string, long>> open;  // BEGIN lines not yet closed
+  std::string escaped;
   auto fail = [&](long line, std::string what) {
     r.Ok = false;
     r.ErrorLine = line;
@@ -89,7 +124,9 @@ void ParsePiece(std::string_view bytes, const Piece& piece, PieceResult& r) {
     if (end && idle) return fail(number, "END without its BEGIN: " + Quoted(line));
     if (begin) open.emplace_back(line, number);
     if (end && !open.empty()) open.pop_back();
-    icalcomponent* root = icalparser_add_line(parser, line.data());
+    const Fed fed = Prepare(line, escaped);
+    if (fed == Fed::LeftOut) return true;
+    icalcomponent* root = icalparser_add_line(parser, fed == Fed::Escaped ? escaped.data() : line.data());
     if (icalparser_get_state(parser) == ICALPARSER_ERROR) {
       if (root) icalcomponent_free(root);
       return fail(number, "this line does not parse: " + Quoted(line));
