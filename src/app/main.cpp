@@ -12,6 +12,7 @@
 #include "ui/app.h"
 #include "sys/printer.h"
 #include "sys/shell.h"
+#include "sync/state.h"
 #include "sync/syncdir.h"
 #include "term/terminal.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   const bool filed = args.size() >= 2 && args[0] == "--file";
   const std::vector<std::string> sub(args.begin() + (filed ? 2 : 0), args.end());
   cli::AddSubcommand("sync-dir", syncdir::SyncDir);
+  cli::SetSyncedUids(syncdir::StateUids);
   if (cli::IsSubcommandLine(sub)) return cli::Run(filed ? args[1] : "", sub, ProgramDirOf(ProgramPath()));
 
   std::unique_ptr<rt::Backend> terminal;

@@ -110,6 +110,16 @@ int Export(Command& cmd) {
     }
   }
 
+  if (const SyncedUids synced = ReadSyncedUids(s.Where.File); !synced.empty()) {
+    std::map<std::string, int> ords;
+    for (std::size_t n = 1; n <= count; ++n) {
+      if (uids[n].empty()) continue;
+      const std::string key = c.NoteTable[n].substr(0, 5);
+      const auto it = synced.find({key, ords[key]++});
+      if (it != synced.end()) uids[n] = it->second;
+    }
+  }
+
   icaltimetype stamp = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
   std::string head, tail;
   Frame(head, tail);

@@ -34,6 +34,14 @@ std::string Names() {
 
 void AddSubcommand(const char* name, int (*run)(Command&)) { Subcommands().push_back({name, run}); }
 
+namespace {
+SyncedUids (*syncedUids)(const std::string&) = nullptr;
+}  // namespace
+void SetSyncedUids(SyncedUids (*read)(const std::string& notesFile)) { syncedUids = read; }
+SyncedUids ReadSyncedUids(const std::string& notesFile) {
+  return syncedUids ? syncedUids(notesFile) : SyncedUids{};
+}
+
 bool IsSubcommandLine(const std::vector<std::string>& args) {
   return !args.empty() && !args[0].empty() && args[0][0] != '-';
 }

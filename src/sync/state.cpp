@@ -156,4 +156,17 @@ std::string StateUid(const StateFile& s, const std::string& key, int ord) {
   return "";
 }
 
+std::map<std::pair<std::string, int>, std::string> StateUids(const std::string& notesFile) {
+  StateFile s;
+  std::string error;
+  std::map<std::pair<std::string, int>, std::string> uids;
+  if (ReadState(StatePath(notesFile), s, error) != 0) return uids;
+  for (const auto& [dir, entries] : s) {
+    for (const Entry& e : entries) {
+      if (!e.Members.empty()) uids.emplace(std::make_pair(e.Key, e.Ord), e.Members.front().Uid);
+    }
+  }
+  return uids;
+}
+
 }  // namespace syncdir

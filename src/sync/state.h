@@ -13,6 +13,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "sync/compare.h"
 
@@ -33,6 +34,9 @@ int ReadState(const std::string& path, StateFile& s, std::string& error);
 
 // The UID a note's event has in the state of any vdir, or "" when the note
 // was never synced: what export gives the note, so that it stays one event.
+// A note of several events has the first one's.
 std::string StateUid(const StateFile& s, const std::string& key, int ord);
+// Every note's in the state beside the notes file; none when it has none.
+std::map<std::pair<std::string, int>, std::string> StateUids(const std::string& notesFile);
 
 }  // namespace syncdir

@@ -139,6 +139,29 @@ TEST_F(SyncDirCommand, RefusesAStateFileItCannotReadAndWritesNothing) {
   EXPECT_EQ(vtest::ReadFile(Cal() + ".sync"), "something else\n");
 }
 
+TEST_F(SyncDirCommand, ExportGivesASyncedNoteTheUidOfItsEvent) {
+  fs::create_directories(Vdir());
+  vtest::WriteFile(Vdir() / "p1.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Phone//EN\r\n"
+                                      "BEGIN:VEVENT\r\nUID:p1@phone\r\nDTSTART;VALUE=DATE:20261224\r\n"
+                                      "SUMMARY:Walk\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+  vtest::WriteFile(Cal(), May7 + "*Dentist" + Separator);
+  ASSERT_EQ(Run({Vdir().string()}), 0) << err;
+  EXPECT_EQ(vtest::ReadFile(Cal()), May7 + "*Dentist" + Separator + Dec24 + "*Walk" + Separator);
+
+  cli::SetSyncedUids(syncdir::StateUids);
+  std::ostringstream o, e;
+  std::istringstream in;
+  cli::Io io{o, e, in};
+  const std::string file = tmp.str() + "/all.ics";
+  cli::Command cmd{"export", {file}, Cal(), tmp.str(), io};
+  ASSERT_EQ(cli::Export(cmd), 0) << e.str();
+  cli::SetSyncedUids(nullptr);
+  const std::string ics = vtest::ReadFile(file);
+  EXPECT_NE(ics.find("UID:46149.once@vesta\r\n"), std::string::npos) << ics;
+  EXPECT_NE(ics.find("UID:p1@phone\r\n"), std::string::npos) << ics;
+  EXPECT_EQ(ics.find("UID:46380.once@vesta"), std::string::npos) << ics;
+}
+
 TEST(SyncState, KeepsEveryByteOfItsNotesThroughTheText) {
   const syncdir::StateFile state = {
       {"/home/u/cal\tendar",
