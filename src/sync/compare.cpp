@@ -91,10 +91,14 @@ class Comparison {
     }
     claimed_.assign(files.size(), false);
     for (std::size_t i = 0; i < files.size(); ++i) {
-      if (!files[i].Uid.empty()) {
-        byUid_.emplace(files[i].Uid, static_cast<int>(i));
-        uids_.insert(files[i].Uid);
+      const int at = static_cast<int>(i);
+      if (files[i].Uid.empty()) {
+        unreadable_.emplace(files[i].Name, at);
+        continue;
       }
+      byUid_.emplace(files[i].Uid, at);
+      uids_.insert(files[i].Uid);
+      if (files[i].Meaning) byMeaning_[*files[i].Meaning].push_back(at);
     }
   }
 
@@ -135,11 +139,9 @@ class Comparison {
     std::vector<int> found;
     for (const Member& mb : e.Members) {
       const int f = FileOfUid(mb.Uid);
-      for (std::size_t i = 0; f < 0 && i < files_.size(); ++i) {
-        if (files_[i].Name == mb.File && files_[i].Uid.empty()) {
-          claimed_[i] = true;
-          unreadable = files_[i].Name + ": " + files_[i].Why;
-        }
+      if (const auto named = unreadable_.find(mb.File); f < 0 && named != unreadable_.end()) {
+        claimed_[named->second] = true;
+        unreadable = mb.File + ": " + files_[named->second].Why;
       }
       if (f >= 0) {
         claimed_[f] = true;
@@ -151,7 +153,17 @@ class Comparison {
     for (const Member& mb : e.Members) lines.push_back(mb.Lines);
     const auto before = Split(TextOf(e.NoteBase), lines);
     const bool noteChanged = now && *now != e.NoteBase;
-    const auto parts = noteChanged ? Split(TextOf(*now), lines) : before;
+    auto parts = noteChanged ? Split(TextOf(*now), lines) : before;
+    // Lines added after all of its events' lines are an event of their own,
+    // as import adds an event after a day's note.
+    std::optional<std::string> added;
+    if (noteChanged && !parts && before && e.Members.size() > 1) {
+      const std::string was = TextOf(e.NoteBase), is = TextOf(*now);
+      if (is.size() > was.size() + 2 && is.compare(0, was.size(), was) == 0 && is.compare(was.size(), 2, Crlf) == 0) {
+        parts = before;
+        added = is.substr(was.size() + 2);
+      }
+    }
 
     if (!unreadable.empty() || !before || !parts) {
       g.Pending = true;
@@ -182,6 +194,20 @@ class Comparison {
       }
       const std::optional<Record> f = Meaning(w.File);
       Decide(w, base, n, mb.FileBase, f);
+      g.Members.push_back(std::move(w));
+    }
+    if (added) {
+      // Numbered after the note's events, so that it keeps its place after them.
+      const Record r = e.Key + FlagOf(*now) + *added;
+      int nth = static_cast<int>(e.Members.size());
+      for (const Member& mb : e.Members) nth = std::max(nth, m_.NoteNth(mb.Uid, e.Key));
+      std::string uid = m_.UidFor(r, ++nth);
+      while (uids_.count(uid) != 0) uid = m_.UidFor(r, ++nth);
+      uids_.insert(uid);
+      Work w;
+      w.Uid = uid;
+      w.Note = r;
+      w.Write = r;
       g.Members.push_back(std::move(w));
     }
 
@@ -267,9 +293,13 @@ class Comparison {
       std::string uid = m_.UidFor(*r, n);
       int f = FileOfUid(uid);
       if (f >= 0 && !files_[f].Meaning) f = -1;
-      for (std::size_t i = 0; f < 0 && i < files_.size(); ++i) {
-        if (!claimed_[i] && !files_[i].Uid.empty() && files_[i].Meaning == *r && FileOfUid(files_[i].Uid) == static_cast<int>(i))
-          f = static_cast<int>(i);
+      if (f < 0) {
+        // The same note with a UID of its own: a vdir made by an earlier
+        // sync whose state is gone, or by another VESTA with the same notes.
+        auto& same = byMeaning_[*r];
+        while (!same.empty() && (claimed_[same.front()] || FileOfUid(files_[same.front()].Uid) != same.front()))
+          same.erase(same.begin());
+        if (!same.empty()) f = same.front();
       }
       Work w;
       if (f >= 0) {
@@ -318,19 +348,20 @@ class Comparison {
       arriving.push_back(std::move(w));
     }
     std::sort(arriving.begin(), arriving.end(), [](const Work& a, const Work& b) { return a.Uid < b.Uid; });
+    // The first note keyed on each day that still shows an event, where that day's events go.
+    std::map<std::string, int> dayNote;
+    for (const Slot& slot : slots_) {
+      if (slot.Group >= 0 && Alive(groups_[slot.Group])) dayNote.emplace(groups_[slot.Group].Key, slot.Group);
+    }
     for (Work& w : arriving) {
       const std::string key = KeyOf(*w.Note);
-      int target = -1;
-      for (std::size_t s = 0; s < slots_.size() && target < 0; ++s) {
-        const int gi = slots_[s].Group;
-        if (gi >= 0 && groups_[gi].Key == key && Alive(groups_[gi])) target = gi;
-      }
+      int target = dayNote.count(key) ? dayNote[key] : -1;
       if (target < 0) {
         slots_.push_back(Slot{});
         Group g;
         g.Key = key;
         g.Slot = static_cast<int>(slots_.size()) - 1;
-        target = Add(std::move(g));
+        target = dayNote[key] = Add(std::move(g));
       }
       Group& g = groups_[target];
       if (g.Pending) {
@@ -353,8 +384,11 @@ class Comparison {
     return false;
   }
 
-  // Each note put together again from its events, VESTA's own first and the
-  // others by UID, so that every device joins them in the same order.
+  // Each note put together again from its events in an order that every
+  // device finds from the UIDs alone: by the number of export's UIDs (1 for
+  // the others), VESTA's before the others, then by UID. So a note's own
+  // event comes first, events from elsewhere after it, and lines added
+  // later after those.
   Outcome Finish() {
     Outcome out;
     std::vector<std::pair<int, Entry>> entries;  // slot, entry
@@ -376,8 +410,9 @@ class Comparison {
         continue;
       }
       std::stable_sort(live.begin(), live.end(), [&](const Work& a, const Work& b) {
-        const bool ownA = m_.IsNoteUid(a.Uid, g.Key), ownB = m_.IsNoteUid(b.Uid, g.Key);
-        if (ownA != ownB) return ownA;
+        const int nthA = m_.NoteNth(a.Uid, g.Key), nthB = m_.NoteNth(b.Uid, g.Key);
+        const auto order = [](int nth) { return std::make_pair(std::max(nth, 1), nth == 0); };
+        if (order(nthA) != order(nthB)) return order(nthA) < order(nthB);
         return a.Uid < b.Uid;
       });
       Entry e;
@@ -464,6 +499,8 @@ class Comparison {
   std::vector<Slot> slots_;
   std::map<std::pair<std::string, int>, int> identity_;  // key and ord -> slot
   std::map<std::string, int> byUid_;  // the first file with each UID
+  std::map<std::string, int> unreadable_;  // files without a UID, by name
+  std::map<Record, std::vector<int>> byMeaning_;
   std::vector<bool> claimed_;
   std::set<std::string> uids_;  // every UID in use: the vdir's and the state's
   std::vector<Group> groups_;

@@ -43,8 +43,9 @@ struct Mapping {
   // The UID export gives a note; nth counts the notes with its key and
   // every-year choice, from 1.
   std::function<std::string(const Record&, int nth)> UidFor;
-  // Whether export makes this UID for some note keyed `key`.
-  std::function<bool(const std::string& uid, const std::string& key)> IsNoteUid;
+  // The nth that export makes this UID with for a note keyed `key`; 0 when
+  // it makes it for none (an event from elsewhere).
+  std::function<int(const std::string& uid, const std::string& key)> NoteNth;
   // The note that a file written from this record with this UID makes.
   std::function<Record(const Record&, const std::string& uid)> ReadBack;
 };

@@ -82,15 +82,22 @@ Mapping IcalMapping() {
   m.UidFor = [](const Record& r, int nth) {
     return cli::NoteUid(r.substr(0, 5), cli::IsEveryYear(notes::NoteFlagOf(r)), nth);
   };
-  m.IsNoteUid = [](const std::string& uid, const std::string& key) {
-    for (const bool yearly : {false, true}) {
-      const std::string first = cli::NoteUid(key, yearly, 1);  // KEY.once@vesta
-      const std::string stem = first.substr(0, first.size() - 6);
-      if (uid == first) return true;
-      if (uid.size() > stem.size() + 7 && uid.compare(0, stem.size() + 1, stem + ".") == 0 && EndsWith(uid, "@vesta"))
-        return true;
+  m.NoteNth = [](const std::string& uid, const std::string& key) {
+    // KEY.once@vesta, KEY.yearly@vesta, KEY.once.N@vesta, KEY.yearly.N@vesta
+    const std::string tail = "@vesta";
+    if (uid.compare(0, key.size() + 1, key + ".") != 0 || !EndsWith(uid, tail.c_str())) return 0;
+    const std::string mid = uid.substr(key.size() + 1, uid.size() - key.size() - 1 - tail.size());
+    for (const char* choice : {"once", "yearly"}) {
+      const std::string c = choice;
+      if (mid == c) return 1;
+      if (mid.size() > c.size() + 1 && mid.compare(0, c.size() + 1, c + ".") == 0) {
+        const std::string digits = mid.substr(c.size() + 1);
+        if (digits.size() > 6 || digits[0] == '0' || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+        const int nth = std::stoi(digits);
+        return nth >= 2 && cli::NoteUid(key, c == "yearly", nth) == uid ? nth : 0;
+      }
     }
-    return false;
+    return 0;
   };
   m.ReadBack = [](const Record& r, const std::string& uid) {
     const VdirFile f = ReadEventFile(uid, EventFile(r, uid));

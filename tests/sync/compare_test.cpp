@@ -68,7 +68,10 @@ struct Sim {
   syncdir::Mapping mapping{
       Uid,
       [](const std::string& uid, const std::string& key) {
-        return uid.compare(0, 6, key + ".") == 0 && uid.size() > 6 && uid.substr(uid.size() - 6) == "@vesta";
+        for (int nth = 1; nth < 10; ++nth) {
+          if (uid == Uid(key + "*", nth) || uid == Uid(key + "@", nth)) return nth;
+        }
+        return 0;
       },
       [](const Record& r, const std::string&) { return Normalised(r); }};
 
@@ -96,6 +99,17 @@ struct Sim {
       }
     }
     vdir[uid + ".ics"] = {uid + ".ics", uid, note, ""};
+  }
+  // A file that makes no note now: one that no longer parses (its UID is
+  // unknown then) or whose event moved out of the calendar's years.
+  void Break(const std::string& uid, bool parses, const std::string& why) {
+    for (auto& [name, f] : vdir) {
+      if (f.Uid == uid) {
+        f = {name, parses ? uid : "", std::nullopt, why};
+        return;
+      }
+    }
+    vdir[uid + ".ics"] = {uid + ".ics", parses ? uid : "", std::nullopt, why};
   }
   void Remove(const std::string& uid) {
     for (auto it = vdir.begin(); it != vdir.end(); ++it) {
@@ -224,13 +238,20 @@ const Case Cases[] = {
     {"a joined note whose lines no longer match keeps the files and says so", {R(May7, '*', "Dentist")},
      {{"p1@phone", R(May7, '*', "Call Bob")}},
      [](Sim& s) {
-       s.Note(May7) = R(May7, '*', "Dentist\r\nCall Bob\r\nBuy milk");
+       s.Note(May7) = R(May7, '*', "Dentist\r\nBuy milk\r\nCall Bob");
        s.Put("p1@phone", R(May7, '*', "Call Bob at 5"));
      },
-     {R(May7, '*', "Dentist\r\nCall Bob\r\nBuy milk")},
+     {R(May7, '*', "Dentist\r\nBuy milk\r\nCall Bob")},
      {{OnceMay7, R(May7, '*', "Dentist")}, {"p1@phone", R(May7, '*', "Call Bob at 5")}},
      {}, {}, {"Thursday May 7, 2026: the note no longer matches its 2 events line by line; their files are kept."},
      true},
+    {"lines added after a joined note's lines become an event of their own, after the others",
+     {R(May7, '*', "Dentist")}, {{"0@phone", R(May7, '*', "Call Bob")}},
+     [](Sim& s) { s.Note(May7) = R(May7, '*', "Dentist\r\nCall Bob\r\nBuy milk\r\nand bread"); },
+     {R(May7, '*', "Dentist\r\nCall Bob\r\nBuy milk\r\nand bread")},
+     {{"0@phone", R(May7, '*', "Call Bob")}, {May7 + ".once.3@vesta", R(May7, '*', "Buy milk\r\nand bread")},
+      {OnceMay7, R(May7, '*', "Dentist")}},
+     {}, {1, 0, 0, 0}, {}},
     {"an event made elsewhere joins a note whose lines no longer match after its lines",
      {R(May7, '*', "Dentist")}, {{"p1@phone", R(May7, '*', "Call Bob")}},
      [](Sim& s) {
@@ -300,6 +321,27 @@ const Case Cases[] = {
      {R(May7, '*', "Dentist"), R(May8, '*', "Gym")},
      {{OnceMay7, R(May7, '*', "Dentist")}, {"x@phone", R(May8, '*', "Gym")}},
      {1, 0, 0, 0}, {}, {}},
+    {"a vdir that holds a note's very text under another UID is not given a second one", {R(May7, '*', "Dentist")},
+     {{"x@elsewhere", R(May7, '*', "Dentist")}}, nullptr,
+     {R(May7, '*', "Dentist")}, {{"x@elsewhere", R(May7, '*', "Dentist")}},
+     {}, {}, {}},
+    {"an event's file that no longer parses holds back its note's changes", {R(May7, '*', "Dentist")}, {},
+     [](Sim& s) {
+       s.Break(OnceMay7, false, "line 3: this line does not parse");
+       s.Note(May7) = R(May7, '*', "Dentist at 10");
+     },
+     {R(May7, '*', "Dentist at 10")}, {{"", "(none)"}},
+     {}, {}, {"46149.once@vesta.ics: line 3: this line does not parse; the note of Thursday May 7, 2026 and its events are left as they are."},
+     true},
+    {"an event moved outside the calendar's years leaves its note as it is", {R(May7, '*', "Dentist")}, {},
+     [](Sim& s) { s.Break(OnceMay7, true, "its event is outside 1753-2078"); },
+     {R(May7, '*', "Dentist")}, {{OnceMay7, "(none)"}},
+     {}, {}, {"46149.once@vesta.ics: its event is outside 1753-2078; the note of Thursday May 7, 2026 and its events are left as they are."},
+     true},
+    {"a new file that makes no note is left as it is", {}, {},
+     [](Sim& s) { s.Break("x@phone", false, "line 1: the file holds no calendar"); },
+     {}, {{"", "(none)"}},
+     {}, {}, {"x@phone.ics: line 1: the file holds no calendar; left as it is."}, true},
     {"a note and an event with its UID that never met are both kept", {R(May7, '*', "Dentist")},
      {{OnceMay7, R(May7, '*', "Dentist at 9")}}, nullptr,
      {R(May7, '*', "Dentist" + Merged + "Dentist at 9")},

@@ -228,8 +228,11 @@ TEST_F(CalDav, TwoDevicesStayEqualAfterRandomEditsOnAllSides) {
         if (at == notes.end()) {
           notes.push_back(key + "*" + text);
           written.push_back(text);
-        } else if (pick(4) == 0) {
+        } else if (const std::size_t how = pick(4); how == 0) {
           notes.erase(at);
+        } else if (how == 1) {
+          *at += Crlf + text;  // as `vesta add` does on a day with a note
+          written.push_back(text);
         } else {
           // One line of the note in other words, as the Notepad edits it.
           std::vector<std::string> lines;

@@ -275,11 +275,12 @@ TEST(EventFiles, GiveBackTheNoteTheyWereWrittenFrom) {
   EXPECT_EQ(m.UidFor(May7 + "^x", 3), "46149.yearly.3@vesta");
   const struct {
     const char* uid;
-    bool ours;
-  } uids[] = {{"46149.once@vesta", true},    {"46149.yearly@vesta", true},  {"46149.once.2@vesta", true},
-              {"46150.once@vesta", false},   {"46149.once@phone", false},   {"46149.weekly@vesta", false},
-              {"x46149.once@vesta", false}};
-  for (const auto& u : uids) EXPECT_EQ(m.IsNoteUid(u.uid, May7), u.ours) << u.uid;
+    int nth;
+  } uids[] = {{"46149.once@vesta", 1},     {"46149.yearly@vesta", 1},  {"46149.once.2@vesta", 2},
+              {"46149.yearly.17@vesta", 17}, {"46150.once@vesta", 0},    {"46149.once@phone", 0},
+              {"46149.weekly@vesta", 0},   {"x46149.once@vesta", 0},   {"46149.once.1@vesta", 0},
+              {"46149.once.02@vesta", 0},  {"46149.once.x@vesta", 0}};
+  for (const auto& u : uids) EXPECT_EQ(m.NoteNth(u.uid, May7), u.nth) << u.uid;
 }
 
 }  // namespace
