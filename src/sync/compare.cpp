@@ -69,7 +69,6 @@ struct Group {
   int Slot = -1;
   bool Pending = false;  // left as it was; Kept is its entry
   Entry Kept;
-  std::optional<char> Flag;  // set when VESTA chose the note's flag
   std::vector<Work> Members;
 };
 
@@ -179,7 +178,6 @@ class Comparison {
     }
 
     const bool flagChanged = now && FlagOf(*now) != FlagOf(e.NoteBase);
-    if (flagChanged) g.Flag = FlagOf(*now);
     for (std::size_t i = 0; i < e.Members.size(); ++i) {
       const Member& mb = e.Members[i];
       Work w;
@@ -289,7 +287,6 @@ class Comparison {
       Group g;
       g.Key = KeyOf(*r);
       g.Slot = static_cast<int>(s);
-      g.Flag = FlagOf(*r);
       std::string uid = m_.UidFor(*r, n);
       int f = FileOfUid(uid);
       if (f >= 0 && !files_[f].Meaning) f = -1;
@@ -443,7 +440,10 @@ class Comparison {
         if (w.NoteConflict) slots_[g.Slot].Conflict = true;
         e.Members.push_back(std::move(mb));
       }
-      const char flag = g.Flag ? *g.Flag : FlagOf(live[0].Write ? *live[0].Write : *files_[live[0].File].Meaning);
+      // The note's choices are its first event's, as its file has them after
+      // the sync: what VESTA chose has been written there, and every device
+      // finds the same.
+      const char flag = FlagOf(live[0].Write ? *live[0].Write : *files_[live[0].File].Meaning);
       e.NoteBase = g.Key + flag + text;
       slots_[g.Slot].After = e.NoteBase;
       entries.emplace_back(g.Slot, std::move(e));

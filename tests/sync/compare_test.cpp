@@ -3,7 +3,11 @@
 // as the user would expect; a third must then find nothing to do.
 #include "sync/compare.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <random>
+#include <set>
 #include <map>
 #include <string>
 #include <vector>
@@ -408,6 +412,135 @@ TEST(FileNameFor, IsTheUidWhereThatMakesAPlainNameAndNeverATakenOne) {
   EXPECT_EQ(syncdir::FileNameFor("a/b", {}).find('/'), std::string::npos);
   EXPECT_NE(syncdir::FileNameFor("a/b", {}), syncdir::FileNameFor("a/c", {}));
   EXPECT_NE(syncdir::FileNameFor("..", {}), "...ics");
+}
+
+// vdirsyncer between a device's vdir and the server, in memory: one-sided
+// changes cross, as the real one does; both sides changed is its conflict,
+// which the order of a sync round (vdirsyncer, sync-dir, vdirsyncer) never
+// meets.
+struct Relay {
+  std::map<std::string, std::pair<std::optional<Record>, std::optional<Record>>> status;  // uid -> vdir, server
+
+  bool Sync(Sim& device, std::map<std::string, Record>& server) {
+    std::set<std::string> uids;
+    std::map<std::string, std::string> names;
+    for (const auto& [name, f] : device.vdir) {
+      uids.insert(f.Uid);
+      names[f.Uid] = name;
+    }
+    for (const auto& [uid, r] : server) uids.insert(uid);
+    for (const auto& [uid, st] : status) uids.insert(uid);
+    for (const std::string& uid : uids) {
+      std::optional<Record> a, b;
+      if (names.count(uid)) a = device.vdir[names[uid]].Meaning;
+      if (server.count(uid)) b = server[uid];
+      const auto st = status.find(uid);
+      const bool aChanged = st == status.end() ? a.has_value() : a != st->second.first;
+      const bool bChanged = st == status.end() ? b.has_value() : b != st->second.second;
+      if (aChanged && bChanged && a != b) return false;
+      if (aChanged) {
+        if (a) server[uid] = *a; else server.erase(uid);
+        b = a;
+      } else if (bChanged) {
+        if (b) {
+          device.Put(uid, *b);
+        } else {
+          device.vdir.erase(names[uid]);
+        }
+        a = b;
+      }
+      if (a || b) status[uid] = {a, b}; else status.erase(uid);
+    }
+    return true;
+  }
+};
+
+// Two devices and a phone on one server, edited at random between sync
+// rounds: the devices end with the same notes, and every text written since
+// the last round is still in one of them.
+TEST(ThreeDevices, StayInStepAfterRandomEdits) {
+  const std::vector<std::string> days = {May7, May8, Dec24, Key(2026, 5, 9)};
+  // VESTA_SYNC_SEEDS=N tries more.
+  const char* more = std::getenv("VESTA_SYNC_SEEDS");
+  const unsigned seeds = more ? static_cast<unsigned>(std::strtoul(more, nullptr, 10)) : 40u;
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    Sim desk, laptop;
+    Relay deskRelay, laptopRelay;
+    std::map<std::string, Record> server;
+    int phoneEvents = 0, written = 0;
+    for (int round = 1; round <= 6; ++round) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
+      std::vector<std::string> texts;
+      auto text = [&] {
+        texts.push_back("t" + std::to_string(++written));
+        return texts.back();
+      };
+      for (Sim* d : {&desk, &laptop}) {
+        std::set<std::string> touched;
+        for (int k = 0; k < 3; ++k) {
+          const std::string key = days[pick(days.size())];
+          if (!touched.insert(key).second) continue;
+          auto at = std::find_if(d->notes.begin(), d->notes.end(), [&](const Record& r) { return r.compare(0, 5, key) == 0; });
+          const std::size_t how = pick(5);
+          if (at == d->notes.end()) {
+            d->notes.push_back(R(key, "* @^"[pick(4)], text()));
+          } else if (how == 0) {
+            d->notes.erase(at);
+          } else if (how == 1) {
+            *at += Crlf + text();
+          } else if (how == 2) {
+            (*at)[5] = "* @^"[pick(4)];
+          } else {
+            std::vector<std::string> lines;
+            std::string body = at->substr(6);
+            for (std::size_t p; (p = body.find(Crlf)) != std::string::npos; body.erase(0, p + 2)) lines.push_back(body.substr(0, p));
+            lines.push_back(body);
+            lines[pick(lines.size())] = text();
+            std::string joined;
+            for (std::size_t i = 0; i < lines.size(); ++i) joined += (i ? Crlf : "") + lines[i];
+            *at = at->substr(0, 6) + joined;
+          }
+        }
+      }
+      std::set<std::string> phoneTouched;
+      for (int k = 0; k < 2; ++k) {
+        std::vector<std::string> own;
+        for (const auto& [uid, r] : server) {
+          if (uid.find("@phone") != std::string::npos && !phoneTouched.count(uid)) own.push_back(uid);
+        }
+        if (own.empty() || pick(2) == 0) {
+          const std::string uid = "p" + std::to_string(++phoneEvents) + "@phone";
+          server[uid] = R(days[pick(days.size())], '*', text());
+          phoneTouched.insert(uid);
+        } else {
+          const std::string uid = own[pick(own.size())];
+          phoneTouched.insert(uid);
+          if (pick(3) == 0) {
+            server.erase(uid);
+          } else {
+            server[uid] = R(pick(4) == 0 ? days[pick(days.size())] : server[uid].substr(0, 5), server[uid][5], text());
+          }
+        }
+      }
+      for (auto [d, relay] : {std::pair{&desk, &deskRelay}, {&laptop, &laptopRelay}, {&desk, &deskRelay}}) {
+        ASSERT_TRUE(relay->Sync(*d, server)) << "vdirsyncer would meet a conflict";
+        d->Sync();
+        ASSERT_TRUE(relay->Sync(*d, server));
+      }
+      std::vector<Record> a = desk.notes, b = laptop.notes;
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      ASSERT_EQ(a, b);
+      for (const std::string& t : texts) {
+        const std::string line = "\n" + t + "\r";  // whole lines: t1 is not t12
+        EXPECT_TRUE(std::any_of(a.begin(), a.end(), [&](const Record& r) {
+          return ("\n" + r.substr(6) + "\r").find(line) != std::string::npos;
+        })) << t << " is lost";
+      }
+    }
+  }
 }
 
 }  // namespace
