@@ -276,10 +276,15 @@ TEST_F(CalDav, TwoDevicesStayEqualAfterRandomEditsOnAllSides) {
       }
     }
 
-    for (Device* d : {&desk, &laptop, &desk}) {
+    for (Device* d : {&desk, &laptop}) {
       const vtest::RunResult r = d->SyncRound();
       ASSERT_EQ(r.Status, 0) << r.Err;
     }
+    // The desk takes in what the laptop sent; were it to find anything more
+    // to send, its vdir would differ from the server below.
+    desk.Vdirsyncer();
+    const vtest::RunResult last = desk.Vesta({"sync-dir", desk.Vdir.string()});
+    ASSERT_EQ(last.Status, 0) << last.Err;
     std::vector<std::string> a = Notes(desk), b = Notes(laptop);
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
