@@ -8,10 +8,13 @@
 #include "app/startup.h"
 #include "app/wiring.h"
 #include "cli/cli.h"
+#include "cli/command.h"
 #include "program/vesta.h"
 #include "ui/app.h"
 #include "sys/printer.h"
 #include "sys/shell.h"
+#include "sync/state.h"
+#include "sync/syncdir.h"
 #include "term/terminal.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +24,8 @@ int main(int argc, char** argv) {
   if (options.What != Options::Action::Run) return AnswerOptions(options, where);
   // vesta [--file PATH] SUBCOMMAND ...: the notes from a shell, no screen.
   if (!options.Subcommand.empty()) {
+    cli::AddSubcommand("sync-dir", syncdir::SyncDir);
+    cli::SetSyncedUids(syncdir::StateUids);
     std::vector<std::string> sub{options.Subcommand};
     sub.insert(sub.end(), options.Args.begin(), options.Args.end());
     return cli::Run(options.File, sub, programDir);

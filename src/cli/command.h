@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli.h"
@@ -29,6 +30,16 @@ int Search(Command& cmd);
 int Add(Command& cmd);
 int Import(Command& cmd);
 int Export(Command& cmd);
+// A subcommand from a layer above this one (sync-dir), added by app/ before
+// the first Run.
+void AddSubcommand(const char* name, int (*run)(Command&));
+// The UIDs that a directory sync has given notes, by key and by place among
+// the notes with that key (0 the first): export gives a note the same one, so
+// that it stays one event everywhere. Read for the notes file by whatever
+// app/ sets (sync-dir's state); none until then.
+using SyncedUids = std::map<std::pair<std::string, int>, std::string>;
+void SetSyncedUids(SyncedUids (*read)(const std::string& notesFile));
+SyncedUids ReadSyncedUids(const std::string& notesFile);
 
 // "vesta NAME: what; see vesta NAME --help" on standard error; returns 2.
 int Usage(Command& cmd, const std::string& what);

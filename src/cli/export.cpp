@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -130,6 +131,19 @@ int Export(Command& cmd) {
     nth[n] = ++ofChoice[2 * day + (IsEveryYear(notes::NoteFlagOf(c.NoteTable[n])) ? 1 : 0)];
   }
 
+  // A note that sync-dir has synced keeps the UID its event has in the vdir.
+  std::vector<std::string> synced;
+  if (const SyncedUids known = ReadSyncedUids(s.Where.File); !known.empty()) {
+    synced.resize(count + 1);
+    std::map<std::string, int> ords;
+    for (std::size_t n = 1; n <= count; ++n) {
+      if (nth[n] == 0) continue;
+      const std::string key = c.NoteTable[n].substr(0, 5);
+      const auto it = known.find({key, ords[key]++});
+      if (it != known.end()) synced[n] = it->second;
+    }
+  }
+
   const icaltimetype stamp = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
   std::string head, tail;
   Frame(head, tail);
@@ -155,7 +169,10 @@ int Export(Command& cmd) {
       for (std::size_t n = from; n < to; ++n) {
         if (nth[n] == 0) continue;
         const std::string& record = c.NoteTable[n];
-        if (!event.Fill(record, NoteUid(std::string_view(record).substr(0, 5), IsEveryYear(notes::NoteFlagOf(record)), nth[n])))
+        const bool known = !synced.empty() && !synced[n].empty();
+        if (!event.Fill(record, known ? synced[n]
+                                      : NoteUid(std::string_view(record).substr(0, 5),
+                                                IsEveryYear(notes::NoteFlagOf(record)), nth[n])))
           continue;
         char* text = icalcomponent_as_ical_string_r(event.Get());
         s.text += text;

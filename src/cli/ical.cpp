@@ -160,6 +160,8 @@ Component NoteToVEvent(const std::string& record, const std::string& uid, const 
 
 EventNote ReadVEvent(icalcomponent* e) {
   EventNote n;
+  if (const char* uid = icalcomponent_get_uid(e)) n.Uid = uid;
+  n.Recurrence = icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr;
   if (icalproperty* p = icalcomponent_get_first_property(e, ICAL_DTSTART_PROPERTY)) {
     const icaltimetype t = icalproperty_get_dtstart(p);
     if (!icaltime_is_null_time(t)) {

@@ -64,6 +64,8 @@ enum class Skipped { No, NoStart, OutsideYears, NoText, NotAnEvent };
 // What a VEVENT says, read without its time zones, so that events can be
 // read in parallel; Place then puts it on its day.
 struct EventNote {
+  std::string Uid;
+  bool Recurrence = false;  // a RECURRENCE-ID: one changed date of a repeating event
   bool HasStart = false, HasEnd = false;
   icaltimetype Start{}, End{};  // no zone: StartUtc or StartTzid says which
   bool StartUtc = false, EndUtc = false;

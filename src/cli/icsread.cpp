@@ -82,10 +82,11 @@ bool IsEvent(std::string_view beginLine) {
   return beginLine.size() == 12 && ::strncasecmp(beginLine.data(), "BEGIN:VEVENT", 12) == 0;
 }
 
-// The properties of an event that its note is made from (ReadVEvent).
+// The properties of an event that its note is made from, and that sync-dir
+// tells events apart by (ReadVEvent).
 bool ReadFromEvents(std::string_view line) {
-  for (const char* name : {"DTSTART", "DTEND", "DURATION", "SUMMARY", "DESCRIPTION", "RRULE", "RDATE", "EXDATE",
-                           "X-VESTA-DISPLAY"})
+  for (const char* name : {"UID", "RECURRENCE-ID", "DTSTART", "DTEND", "DURATION", "SUMMARY", "DESCRIPTION",
+                           "RRULE", "RDATE", "EXDATE", "X-VESTA-DISPLAY"})
     if (NameIs(line, name)) return true;
   return false;
 }

@@ -3,6 +3,8 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/cli.h"
 #include "cli/command.h"
@@ -15,11 +17,30 @@ struct Entry {
   const char* name;
   int (*run)(Command&);
 };
-constexpr Entry kSubcommands[] = {
-    {"agenda", Agenda}, {"search", Search}, {"add", Add}, {"import", Import}, {"export", Export},
-};
+std::vector<Entry>& Subcommands() {
+  static std::vector<Entry> all = {
+      {"agenda", Agenda}, {"search", Search}, {"add", Add}, {"import", Import}, {"export", Export},
+  };
+  return all;
+}
+
+std::string Names() {
+  std::string names;
+  for (const Entry& e : Subcommands()) names += (names.empty() ? "" : ", ") + std::string(e.name);
+  return names;
+}
 
 }  // namespace
+
+void AddSubcommand(const char* name, int (*run)(Command&)) { Subcommands().push_back({name, run}); }
+
+namespace {
+SyncedUids (*syncedUids)(const std::string&) = nullptr;
+}  // namespace
+void SetSyncedUids(SyncedUids (*read)(const std::string& notesFile)) { syncedUids = read; }
+SyncedUids ReadSyncedUids(const std::string& notesFile) {
+  return syncedUids ? syncedUids(notesFile) : SyncedUids{};
+}
 
 bool IsSubcommandLine(const std::vector<std::string>& args) {
   return !args.empty() && !args[0].empty() && args[0][0] != '-';
@@ -28,10 +49,10 @@ bool IsSubcommandLine(const std::vector<std::string>& args) {
 int Run(const std::string& fileOption, const std::vector<std::string>& args,
         const std::string& programDir, Io& io) {
   if (args.empty()) {
-    io.Err << "vesta: no subcommand given (agenda, search, add, import, export)\n";
+    io.Err << "vesta: no subcommand given (" << Names() << ")\n";
     return UsageError;
   }
-  for (const Entry& e : kSubcommands) {
+  for (const Entry& e : Subcommands()) {
     if (args[0] != e.name) continue;
     Command cmd{args[0], std::vector<std::string>(args.begin() + 1, args.end()), fileOption, programDir, io};
     try {
@@ -44,7 +65,7 @@ int Run(const std::string& fileOption, const std::vector<std::string>& args,
       return Fail(cmd, err.what());
     }
   }
-  io.Err << "vesta: unknown subcommand " << args[0] << " (agenda, search, add, import, export)\n";
+  io.Err << "vesta: unknown subcommand '" << args[0] << "'\nTry 'vesta --help' for more information.\n";
   return UsageError;
 }
 
