@@ -1,3 +1,5 @@
+// One algorithm, read in order: the three-way comparison declared in
+// compare.h. Its steps share private types, so they stay in one file.
 #include "sync/compare.h"
 
 #include <algorithm>
