@@ -114,6 +114,12 @@ awk -v reps="$reps" '
     if (has("BM_Load.cpu_us")) row("Load of a 10,000-record CAL.DAT", sprintf("%.1f us", v["BM_Load.cpu_us"]), "")
     if (has("BM_Save.real_us"))
       row("Save of a 10,000-record CAL.DAT (with fsync)", sprintf("%.1f us (CPU %.1f)", v["BM_Save.real_us"], v["BM_Save.cpu_us"]), "")
+    if (has("BM_Agenda/real_time.real_us")) {
+      row("agenda, 1,000,000 notes", sprintf("%.0f ms", v["BM_Agenda/real_time.real_us"] / 1000), "< 500 ms", v["BM_Agenda/real_time.real_us"] < 500000)
+      row("search, 1,000,000 notes", sprintf("%.0f ms", v["BM_Search/real_time.real_us"] / 1000), "< 500 ms", v["BM_Search/real_time.real_us"] < 500000)
+      row("export, 1,000,000 notes", sprintf("%.0f ms", v["BM_Export/real_time.real_us"] / 1000), "< 5000 ms", v["BM_Export/real_time.real_us"] < 5000000)
+      row("import, 1,000,000 notes", sprintf("%.0f ms", v["BM_Import/real_time.real_us"] / 1000), "< 5000 ms", v["BM_Import/real_time.real_us"] < 5000000)
+    }
     if (has("BM_TypeInMiddle/1.cpu_us")) {
       row("typing one key into a 300 kB note (lines)", sprintf("%.1f us", v["BM_TypeInMiddle/1.cpu_us"]), "< 1000 us", v["BM_TypeInMiddle/1.cpu_us"] < 1000)
       row("typing one key into a 300 kB note (one line)", sprintf("%.1f us", v["BM_TypeInMiddle/0.cpu_us"]), "< 1000 us", v["BM_TypeInMiddle/0.cpu_us"] < 1000)

@@ -84,6 +84,7 @@ std::string HelpText(const notes::Location& where) {
          "           Alt+P print   Alt+F files   F1 help\n"
          "  Files    Tab between the lists   Enter opens a directory or adds a file\n"
          "           Alt+S saves the note to a file   Esc back to the Notepad\n"
+         "Subcommands, each with --help: agenda, search, add, export, import, sync-dir.\n"
          "More in the manual page, vesta(1).\n";
 }
 
@@ -106,7 +107,3 @@ int AnswerOptions(const Options& options, const notes::Location& where) {
   return 0;
 }
 
-int UnknownSubcommand(const std::string& name) {
-  std::fprintf(stderr, "vesta: unknown subcommand '%s'\nTry 'vesta --help' for more information.\n", name.c_str());
-  return 2;
-}

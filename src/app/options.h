@@ -27,5 +27,3 @@ std::string VersionText();
 // For Help, Version and Error: writes the answer (an error to stderr) and
 // returns the exit status, 2 for a usage error.
 int AnswerOptions(const Options& options, const notes::Location& where);
-// A subcommand the program does not have: says so and returns 2.
-int UnknownSubcommand(const std::string& name);

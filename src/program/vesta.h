@@ -9,7 +9,7 @@
 #include "core/calendar.h"
 #include "core/dates.h"
 #include "forms/forms.h"
-#include "program/lock.h"
+#include "notes/lock.h"
 #include "ui/app.h"
 
 struct Vesta : core::Calendar {

@@ -1,4 +1,4 @@
-#include "program/lock.h"
+#include "notes/lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
