@@ -5,6 +5,7 @@
 #include "cli/command.h"
 #include "cli/text.h"
 #include "notes/notes.h"
+#include "notes/table.h"
 
 namespace cli {
 namespace {
@@ -43,21 +44,20 @@ int Add(Command& cmd) {
   const char flag = FlagFor(everyYear, display);
   int found = 0;
   for (int n = 1; n <= c.NoteCount && found == 0; ++n)
-    if (c.NoteTable[n].compare(0, 5, key) == 0 && c.NoteTable[n].size() >= 6) found = n;
+    if (c.NoteTable[n].substr(0, 5) == key && c.NoteTable[n].size() >= 6) found = n;
 
   std::string said;
   if (found == 0) {
-    c.NoteTable.push_back(key + flag + text.Bytes);
-    c.NoteIndex.push_back(notes::KeyToDate(key));
-    ++c.NoteCount;
+    notes::AddNote(c, key + flag + text.Bytes);
     said = "Stored a new note on " + LongDate(day) + ".";
   } else if (replace) {
-    c.NoteTable[found] = key + flag + text.Bytes;
+    notes::ReplaceNote(c, found, key + flag + text.Bytes);
     said = "Replaced the note of " + LongDate(day) + ".";
   } else {
-    std::string& record = c.NoteTable[found];
+    std::string record(c.NoteTable[found]);
     if (record.size() > 6) record += "\r\n";
     record += text.Bytes;
+    notes::ReplaceNote(c, found, record);
     said = "Added to the note of " + LongDate(day) + ".";
     if (notes::NoteFlagOf(record) != flag && (everyYear || !display))
       said += " It keeps its own choices; --replace changes them.";

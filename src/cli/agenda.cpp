@@ -152,7 +152,7 @@ int Agenda(Command& cmd) {
     p.Line(LongDate(day), isToday ? TodayColour : shown.empty() ? HolidayColour : NoteColour);
     if (!caption.empty()) p.Line("  " + NoteTextToUtf8(CaptionLine(caption)), isToday ? TodayColour : HolidayColour);
     for (int n : shown) {
-      const std::string& record = c.NoteTable[n];
+      const std::string_view record = c.NoteTable[n];
       const std::string text = NoteTextToUtf8(notes::NoteTextOf(record));
       std::string lead = IsDisplayed(notes::NoteFlagOf(record)) ? "  " : "  [hidden] ";
       std::size_t start = 0;

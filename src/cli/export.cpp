@@ -138,7 +138,7 @@ int Export(Command& cmd) {
     std::map<std::string, int> ords;
     for (std::size_t n = 1; n <= count; ++n) {
       if (nth[n] == 0) continue;
-      const std::string key = c.NoteTable[n].substr(0, 5);
+      const std::string key(c.NoteTable[n].substr(0, 5));
       const auto it = known.find({key, ords[key]++});
       if (it != known.end()) synced[n] = it->second;
     }
@@ -168,9 +168,9 @@ int Export(Command& cmd) {
       Stretch s;
       for (std::size_t n = from; n < to; ++n) {
         if (nth[n] == 0) continue;
-        const std::string& record = c.NoteTable[n];
+        const std::string_view record = c.NoteTable[n];
         const bool known = !synced.empty() && !synced[n].empty();
-        if (!event.Fill(record, known ? synced[n]
+        if (!event.Fill(std::string(record), known ? synced[n]
                                       : NoteUid(std::string_view(record).substr(0, 5),
                                                 IsEveryYear(notes::NoteFlagOf(record)), nth[n])))
           continue;

@@ -17,6 +17,7 @@
 #include "cli/command.h"
 #include "cli/icsread.h"
 #include "notes/notes.h"
+#include "notes/table.h"
 
 namespace cli {
 namespace {
@@ -173,17 +174,16 @@ int Import(Command& cmd) {
     AddCounts(converted, e.Text);
     int& n = dayNote[static_cast<std::size_t>(d.Day - core::MinSerial)];
     if (n != 0) {
-      std::string& record = c.NoteTable[static_cast<std::size_t>(n)];
+      std::string record(c.NoteTable[static_cast<std::size_t>(n)]);
       if (record.size() > 6) record += "\r\n";
       (record += d.Time) += e.Text.Bytes;
+      notes::ReplaceNote(c, n, std::move(record));
       ++joined;
     } else {
       std::string record = notes::NoteKey(d.Day);
       record.reserve(6 + d.Time.size() + e.Text.Bytes.size());
       ((record += FlagFor(d.EveryYear, d.Display)) += d.Time) += e.Text.Bytes;
-      c.NoteIndex.push_back(notes::KeyToDate(record));
-      c.NoteTable.push_back(std::move(record));
-      n = ++c.NoteCount;
+      n = notes::AddNote(c, std::move(record));
       ++created;
     }
   }

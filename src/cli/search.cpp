@@ -71,7 +71,7 @@ int Search(Command& cmd) {
   };
   std::vector<Hit> hits;
   for (int n = 1; n <= c.NoteCount; ++n) {
-    const std::string& record = c.NoteTable[n];
+    const std::string_view record = c.NoteTable[n];
     const core::NoteDate& d = c.NoteIndex[n];
     if (d.Year == 0 || record.size() <= 6) continue;  // never shown on any day
     if (ContainsFolded(std::string_view(record).substr(6), needle))
@@ -81,7 +81,7 @@ int Search(Command& cmd) {
 
   std::string out;
   for (const Hit& h : hits) {
-    const std::string& record = c.NoteTable[h.n];
+    const std::string_view record = c.NoteTable[h.n];
     std::string date = IsoDate(h.day);
     if (IsEveryYear(notes::NoteFlagOf(record))) date += " every year";
     date.resize(std::max<std::size_t>(date.size(), 21), ' ');

@@ -10,6 +10,7 @@
 
 #include "cli/text.h"
 #include "notes/notes.h"
+#include "notes/table.h"
 #include "sync/compare.h"
 #include "sync/files.h"
 #include "sync/state.h"
@@ -66,7 +67,7 @@ int SyncDir(cli::Command& cmd) {
 
   core::Calendar& c = s.Cal;
   std::vector<Record> table;
-  for (int n = 1; n <= c.NoteCount; ++n) table.push_back(c.NoteTable[static_cast<std::size_t>(n)]);
+  for (int n = 1; n <= c.NoteCount; ++n) table.emplace_back(c.NoteTable[static_cast<std::size_t>(n)]);
   const Outcome o = Compare(table, vdir.Files, states[dir], vdir.Names, IcalMapping());
 
   // The vdir first: should anything below fail, the next sync finds the
@@ -82,13 +83,7 @@ int SyncDir(cli::Command& cmd) {
   if (!o.Writes.empty() || !o.Deletes.empty()) SyncDirectory(dir);
 
   if (o.TableChanged) {
-    c.NoteTable.clear();
-    c.NoteIndex.clear();
-    for (const Record& r : o.Table) {
-      c.NoteTable.push_back(r);
-      c.NoteIndex.push_back(notes::KeyToDate(r));
-    }
-    c.NoteCount = static_cast<int>(o.Table.size());
+    notes::SetNotes(c, o.Table);
     if (const int status = cli::SaveNotes(cmd, s); status != cli::Done) return status;
   }
 
