@@ -58,12 +58,12 @@ awk -v reps="$reps" '
     printf "  %-44s %-22s %s\n", "figure", "value", "goal"
     if (has("first_frame_ms")) {
       row("first complete frame (xterm-256color)", sprintf("%.2f ms", v["first_frame_ms"]), "")
-      row("  the floor program's", sprintf("%.2f ms", v["floor_ms"]), "")
+      row("  the floor program", sprintf("%.2f ms", v["floor_ms"]), "")
       row("  VESTA / floor", sprintf("%.2f", v["frame_ratio"]), "<= 1.15", v["frame_ratio"] <= 1.15)
       row("own CPU from start to quit", sprintf("%.2f ms", v["cpu_ms"]), "<= 1 ms", v["cpu_ms"] <= 1)
       row("idle CPU / wake-ups in 1 s", sprintf("%.1f us / %d", v["idle_cpu_us"], v["idle_wakeups"]), "0", v["idle_cpu_us"] == 0 && v["idle_wakeups"] == 0)
       row("first-frame bytes, empty, fixed date", v["first_frame_bytes"] " B", "<= 950", v["first_frame_bytes"] <= 950)
-      row("  today's date", v["first_frame_bytes_today"] " B", "")
+      row("  on the day it runs", v["first_frame_bytes_today"] " B", "")
       pc = v["pgdn_cells"] ? v["pgdn_bytes"] / v["pgdn_cells"] : 0
       row("month step bytes / cells changed", v["pgdn_bytes"] " B / " v["pgdn_cells"], "")
       row("  bytes per changed cell", sprintf("%.2f", pc), "<= 1.4", pc <= 1.4)

@@ -64,6 +64,13 @@ std::string NoteKey(core::DaySerial s) {
 }
 
 core::NoteDate KeyToDate(std::string_view record) {
+  core::DaySerial s = 0;
+  if (!KeySerial(record, s)) return {};
+  const core::CivilDate d = core::DateOf(s);
+  return core::NoteDate{d.Month, d.Day, d.Year};
+}
+
+bool KeySerial(std::string_view record, core::DaySerial& serial) {
   const std::string_view key = record.substr(0, 5);
   int value = 0;
   if (IsLetterKey(key)) {
@@ -79,9 +86,9 @@ core::NoteDate KeyToDate(std::string_view record) {
     for (; i < key.size() && IsDigit(key[i]); ++i) value = value * 10 + (key[i] - '0');
     if (negative) value = -value;
   }
-  if (value < core::MinSerial || value > core::MaxSerial) return {};
-  const core::CivilDate d = core::DateOf(value);
-  return core::NoteDate{d.Month, d.Day, d.Year};
+  if (value < core::MinSerial || value > core::MaxSerial) return false;
+  serial = value;
+  return true;
 }
 
 char NoteFlagOf(std::string_view record) { return record.size() >= 6 ? record[5] : '\0'; }
@@ -111,7 +118,9 @@ void SetNotesFromBuffer(core::Calendar& c, core::NoteRecords::Bytes bytes) {
   const bool roomForClosing = bytes.capacity > size;
   core::NoteRecords table;
   table.Adopt(std::move(bytes));  // the bytes stay where they are
-  table.reserve(static_cast<std::size_t>(std::count(data, data + size, NoteSeparator)) + 1);
+  // Room for as many records as there can be notes of text (each has more
+  // than six bytes): room that is never used is never touched either.
+  table.reserve(size / 7 + 16);
   std::size_t start = 0;
   while (start < size) {
     const void* hit = std::memchr(data + start, NoteSeparator, size - start);
@@ -174,17 +183,22 @@ LoadResult Load(core::Calendar& c) {
   bytes.capacity = static_cast<std::size_t>(st.st_size) + 1;
   bytes.data = std::make_unique_for_overwrite<char[]>(bytes.capacity);
   for (;;) {
-    if (bytes.capacity - bytes.used < 2) {
-      // The file grew since the stat.
-      auto grown = std::make_unique_for_overwrite<char[]>(bytes.capacity + 65536);
-      std::memcpy(grown.get(), bytes.data.get(), bytes.used);
-      bytes.data = std::move(grown);
-      bytes.capacity += 65536;
-    }
-    const ssize_t n = ::read(file.fd, bytes.data.get() + bytes.used, bytes.capacity - 1 - bytes.used);
+    const std::size_t room = bytes.capacity - 1 - bytes.used;
+    // Full as the stat said: a read into a small buffer finds the end, or
+    // that the file grew since.
+    char more[4096];
+    char* const into = room > 0 ? bytes.data.get() + bytes.used : more;
+    const ssize_t n = ::read(file.fd, into, room > 0 ? room : sizeof more);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return unread(rt::ErrorFromErrno(errno));
     if (n == 0) break;
+    if (room == 0) {
+      auto grown = std::make_unique_for_overwrite<char[]>(bytes.capacity + 65536);
+      std::memcpy(grown.get(), bytes.data.get(), bytes.used);
+      std::memcpy(grown.get() + bytes.used, more, static_cast<std::size_t>(n));
+      bytes.data = std::move(grown);
+      bytes.capacity += 65536;
+    }
     bytes.used += static_cast<std::size_t>(n);
   }
   SetNotesFromBuffer(c, std::move(bytes));

@@ -18,6 +18,8 @@ inline constexpr char NoteSeparator = core::NoteRecords::Closing;
 std::string NoteKey(core::DaySerial s);
 // The date a record's first five characters give; all 0 when there is none.
 core::NoteDate KeyToDate(std::string_view record);
+// The day serial of the same; false when the key gives no date.
+bool KeySerial(std::string_view record, core::DaySerial& serial);
 // The flag (character 6) and text (from character 7) of a record.
 char NoteFlagOf(std::string_view record);   // ' ' ... or 0 when the record is too short
 std::string NoteTextOf(std::string_view record);

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/dates.h"
 #include "notes/notes.h"
 
 namespace notes {
@@ -19,13 +20,15 @@ std::uint32_t Entry(const core::Calendar& c, int slot) {
 }
 
 int MonthKey(const core::NoteDate& d) { return d.Year * 16 + d.Month; }
+// Rows with a date in the calendar's years (every key that gives one).
+bool Dated(const core::NoteDate& d) { return d.Month != 0 && d.Year >= core::MinYear && d.Year <= core::MaxYear; }
 
 // The list a slot belongs in, created when `make`; nullptr when there is none.
 Slots* ListOf(core::Calendar& c, int slot, bool make) {
   core::NoteDayIndex& x = c.NoteDays;
   const core::NoteDate& d = c.NoteIndex[static_cast<std::size_t>(slot)];
   if (EveryYear(NoteFlagOf(c.NoteTable[static_cast<std::size_t>(slot)]))) return &x.EveryYear[d.Month];
-  if (d.Month == 0) return nullptr;
+  if (!Dated(d)) return nullptr;
   const int key = MonthKey(d);
   auto it = std::lower_bound(x.Dated.begin(), x.Dated.end(), key,
                              [](const std::pair<int, Slots>& e, int k) { return e.first < k; });
@@ -59,28 +62,51 @@ void Reindex(core::Calendar& c) {
   c.NoteDays = {};
   const std::size_t n = c.NoteTable.size();
   c.NoteIndex.resize(n);
-  for (std::size_t i = 1; i <= n; ++i) c.NoteIndex[i] = KeyToDate(c.NoteTable[i]);
-  // Counted first, so that each list is allocated once.
-  std::vector<std::pair<int, std::uint32_t>> dated;  // (month key, entry)
-  dated.reserve(n);
+  // A table holds many notes a day: each day's date is worked out once.
+  std::vector<core::NoteDate> dateOf(static_cast<std::size_t>(core::MaxSerial - core::MinSerial + 1));
+  for (std::size_t i = 1; i <= n; ++i) {
+    core::DaySerial s = 0;
+    if (!KeySerial(c.NoteTable[i], s)) continue;
+    core::NoteDate& d = dateOf[static_cast<std::size_t>(s - core::MinSerial)];
+    if (d.Month == 0) {
+      const core::CivilDate civil = core::DateOf(s);
+      d = core::NoteDate{civil.Month, civil.Day, civil.Year};
+    }
+    c.NoteIndex[i] = d;
+  }
+  // Counted by month first, so that each list is allocated once, at its
+  // size, and filled in slot order without sorting.
+  const int years = core::MaxYear - core::MinYear + 1;
+  auto monthOf = [](const core::NoteDate& d) {
+    return static_cast<std::size_t>((d.Year - core::MinYear) * 12 + d.Month - 1);
+  };
+  std::vector<std::uint32_t> perMonth(static_cast<std::size_t>(years) * 12);
+  std::uint32_t perEveryYear[13] = {};
   for (std::size_t i = 1; i <= n; ++i) {
     const core::NoteDate& d = c.NoteIndex[i];
-    if (EveryYear(NoteFlagOf(c.NoteTable[i]))) {
-      c.NoteDays.EveryYear[d.Month].push_back(Entry(c, static_cast<int>(i)));
-    } else if (d.Month != 0) {
-      dated.emplace_back(MonthKey(d), Entry(c, static_cast<int>(i)));
-    }
+    if (EveryYear(NoteFlagOf(c.NoteTable[i])))
+      ++perEveryYear[d.Month];
+    else if (Dated(d))
+      ++perMonth[monthOf(d)];
   }
-  std::stable_sort(dated.begin(), dated.end(),
-                   [](const std::pair<int, std::uint32_t>& a, const std::pair<int, std::uint32_t>& b) { return a.first < b.first; });
-  for (std::size_t j = 0; j < dated.size();) {
-    std::size_t k = j;
-    while (k < dated.size() && dated[k].first == dated[j].first) ++k;
-    Slots s;
-    s.reserve(k - j);
-    for (std::size_t m = j; m < k; ++m) s.push_back(dated[m].second);
-    c.NoteDays.Dated.emplace_back(dated[j].first, std::move(s));
-    j = k;
+  for (int m = 0; m <= 12; ++m) c.NoteDays.EveryYear[m].reserve(perEveryYear[m]);
+  std::vector<Slots*> lists(perMonth.size(), nullptr);
+  std::size_t used = 0;
+  for (std::uint32_t k : perMonth) used += k != 0;
+  c.NoteDays.Dated.reserve(used);
+  for (std::size_t k = 0; k < perMonth.size(); ++k) {
+    if (perMonth[k] == 0) continue;
+    const int year = core::MinYear + static_cast<int>(k / 12), month = static_cast<int>(k % 12) + 1;
+    c.NoteDays.Dated.emplace_back(year * 16 + month, Slots{});
+    c.NoteDays.Dated.back().second.reserve(perMonth[k]);
+    lists[k] = &c.NoteDays.Dated.back().second;  // reserved above: the list does not move
+  }
+  for (std::size_t i = 1; i <= n; ++i) {
+    const core::NoteDate& d = c.NoteIndex[i];
+    if (EveryYear(NoteFlagOf(c.NoteTable[i])))
+      c.NoteDays.EveryYear[d.Month].push_back(Entry(c, static_cast<int>(i)));
+    else if (Dated(d))
+      lists[monthOf(d)]->push_back(Entry(c, static_cast<int>(i)));
   }
   c.NoteCount = static_cast<int>(n);
 }
