@@ -114,7 +114,7 @@ int OpenNotes(Command& cmd, Store& s, bool forWriting) {
   s.Where = notes::ChooseLocation(cmd.FileOption, cmd.ProgramDir);
   s.Cal.ProgramDir = cmd.ProgramDir;
   // Two programs on one notes file would overwrite each other's notes.
-  if (forWriting && s.Lock.AcquireForNotes(notes::NotesPath(s.Cal)) == FileLock::Result::InUse) {
+  if (forWriting && s.Lock.AcquireForNotes(s.Where.File) == FileLock::Result::InUse) {
     cmd.io.Err << "CAL.DAT is in use by another VESTA.\n";
     return Failed;
   }

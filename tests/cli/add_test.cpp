@@ -161,6 +161,29 @@ TEST_F(AddLocked, ImportIsRefusedToo) {
   EXPECT_EQ(cli.CalDatBytes(), before);
 }
 
+// The lock is the notes file's own, wherever the rule finds that file: an
+// interactive VESTA on a file named with --file keeps add out of it, and a
+// lock beside the program does not.
+TEST(AddLockedElsewhere, FollowsTheNotesFileNotTheProgram) {
+  Cli cli;
+  const std::string file = cli.File("elsewhere.dat");
+  vtest::WriteFile(file, vtest::CalDat({kDec12 + "*Dentist"}));
+  {
+    FileLock held;
+    ASSERT_EQ(held.AcquireForNotes(file), FileLock::Result::Held);
+    const vtest::Result r = cli.Run({"add", "2026-12-12", "more"}, file);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "CAL.DAT is in use by another VESTA.\n");
+    EXPECT_EQ(vtest::ReadFile(file), vtest::CalDat({kDec12 + "*Dentist"}));
+  }
+  core::Calendar besideProgram;
+  besideProgram.ProgramDir = cli.dir.str();
+  FileLock other;
+  ASSERT_EQ(other.AcquireForNotes(notes::NotesPath(besideProgram)), FileLock::Result::Held);
+  EXPECT_EQ(cli.Run({"add", "2026-12-12", "more"}, file).Status, 0);
+  EXPECT_EQ(vtest::ReadFile(file), vtest::CalDat({kDec12 + "*Dentist\r\nmore"}));
+}
+
 TEST(AddFails, WhenTheNotesFileCannotBeSaved) {
   Cli cli;
   const std::string missing = cli.File("no/such/dir/CAL.DAT");
