@@ -18,10 +18,12 @@ NoteRecords& NoteRecords::operator=(NoteRecords&& o) noexcept {
   storage_ = std::move(o.storage_);
   waste_ = o.waste_;
   off_ = std::move(o.off_);
+  offHigh_ = std::move(o.offHigh_);
   len_ = std::move(o.len_);
   o.storage_ = {};
   o.waste_ = 0;
   o.off_.clear();
+  o.offHigh_.clear();
   o.len_.clear();
   return *this;
 }
@@ -30,11 +32,13 @@ void NoteRecords::clear() {
   storage_ = {};
   waste_ = 0;
   off_.clear();
+  offHigh_.clear();
   len_.clear();
 }
 
 void NoteRecords::reserve(std::size_t records) {
   off_.reserve(records);
+  offHigh_.reserve(records);
   len_.reserve(records);
 }
 
@@ -69,7 +73,7 @@ void NoteRecords::replace(std::size_t i, std::string_view record) {
   waste_ += len_[i - 1] + 1;
   const std::size_t at = storage_.used;
   Append(record);
-  off_[i - 1] = at;
+  SetOffset(i, at);
   len_[i - 1] = static_cast<std::uint32_t>(record.size());
   CompactIfWasteful();
 }
@@ -77,6 +81,7 @@ void NoteRecords::replace(std::size_t i, std::string_view record) {
 void NoteRecords::erase(std::size_t i) {
   waste_ += len_[i - 1] + 1;
   off_.erase(off_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+  offHigh_.erase(offHigh_.begin() + static_cast<std::ptrdiff_t>(i - 1));
   len_.erase(len_.begin() + static_cast<std::ptrdiff_t>(i - 1));
   CompactIfWasteful();
 }

@@ -28,11 +28,13 @@ class NoteRecords {
 
   // const, so that an assignment to a slot does not compile (slots change
   // through notes/table.h).
-  const std::string_view operator[](std::size_t i) const { return {storage_.data.get() + off_[i - 1], len_[i - 1]}; }
+  const std::string_view operator[](std::size_t i) const { return {storage_.data.get() + OffsetOf(i), len_[i - 1]}; }
   std::size_t size() const { return off_.size(); }
   bool empty() const { return off_.empty(); }
   // Where slot i starts in the buffer; a record is followed by its closing byte.
-  std::size_t OffsetOf(std::size_t i) const { return off_[i - 1]; }
+  std::size_t OffsetOf(std::size_t i) const {
+    return static_cast<std::size_t>(offHigh_[i - 1]) << 32 | off_[i - 1];
+  }
   std::size_t LengthOf(std::size_t i) const { return len_[i - 1]; }
   const char* Data() const { return storage_.data.get(); }
 
@@ -77,7 +79,8 @@ class NoteRecords {
   // The adopted buffer holds `n` more bytes of data (in its spare room).
   void GrowUsed(std::size_t n) { storage_.used += n; }
   void AddSpan(std::size_t offset, std::size_t length) {
-    off_.push_back(offset);
+    off_.push_back(static_cast<std::uint32_t>(offset));
+    offHigh_.push_back(static_cast<std::uint8_t>(offset >> 32));
     len_.push_back(static_cast<std::uint32_t>(length));
   }
 
@@ -88,7 +91,14 @@ class NoteRecords {
 
   Bytes storage_;
   std::size_t waste_ = 0;  // bytes no slot points to any more
-  std::vector<std::size_t> off_;
+  // A start is 40 bits, kept as its low 32 and its high 8, five bytes a
+  // record rather than eight.
+  std::vector<std::uint32_t> off_;
+  std::vector<std::uint8_t> offHigh_;
+  void SetOffset(std::size_t i, std::size_t offset) {
+    off_[i - 1] = static_cast<std::uint32_t>(offset);
+    offHigh_[i - 1] = static_cast<std::uint8_t>(offset >> 32);
+  }
   std::vector<std::uint32_t> len_;
 
  public:
