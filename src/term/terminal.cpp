@@ -1,4 +1,7 @@
-// The terminal backend. Output: terminfo says what the terminal can do, and the
+// The terminal backend, in one file because its set-up (an undo stack), its
+// signal handlers and its output share the saved terminal state.
+//
+// Output: terminfo says what the terminal can do, and the
 // frame writer (termwriter.h) turns each frame into the few bytes that change
 // it, written at once; curses' own screen handling is not used, so nothing else
 // writes. Input: raw bytes from the terminal go through the pure decoder
