@@ -103,6 +103,41 @@ void BM_SetText300k(benchmark::State& state) {
 }
 BENCHMARK(BM_SetText300k)->Unit(benchmark::kMillisecond);
 
+// A 30 MB note given to a Notepad-sized box and drawn, against copying the
+// same bytes into new memory (what giving the box its own text must cost).
+std::string Prose30MB() {
+  std::string s;
+  const std::string lines = Prose(true);
+  while (s.size() < (30u << 20)) s += lines;
+  s.resize(30u << 20);
+  return s;
+}
+
+void BM_SetText30MB(benchmark::State& state) {
+  const std::string text = Prose30MB();
+  Box b(true);
+  for (auto _ : state) {
+    b.tb.SetText(text);
+    b.Paint();
+    state.PauseTiming();
+    b.tb.SetText("");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SetText30MB)->Unit(benchmark::kMillisecond);
+
+void BM_Copy30MB(benchmark::State& state) {
+  const std::string text = Prose30MB();
+  for (auto _ : state) {
+    std::string copy = text;
+    benchmark::DoNotOptimize(copy.data());
+    state.PauseTiming();
+    copy = std::string();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Copy30MB)->Unit(benchmark::kMillisecond);
+
 void BM_FileList10000(benchmark::State& state) {
   namespace fs = std::filesystem;
   char tmpl[] = "/tmp/vesta_bench_XXXXXX";

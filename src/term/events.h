@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace rt {
 
@@ -51,10 +52,12 @@ struct Event {
     Mouse,
     Resize,   // the terminal changed size; the backend re-presents
     End,      // the terminal went away or the process was asked to end (SIGHUP, SIGTERM, SIGINT)
+    Text,     // characters that came together (a paste): each stands for the key TypedKey gives
   };
   Kind kind = Kind::None;
   KeyEvent key;
   MouseEvent mouse;
+  std::string text;  // Kind::Text: PC bytes, CR and LF for Enter and Ctrl+Enter
 };
 
 }  // namespace rt

@@ -1,5 +1,9 @@
 #include "term/headless.h"
 
+#include <vector>
+
+#include "term/input.h"
+
 namespace rt {
 
 void Headless::Key(int code, int shift) {
@@ -27,6 +31,15 @@ void Headless::Type(std::string_view pcText) {
     ev.key = KeyEvent{code, shift, c};
     script_.push_back({ev, 0});
   }
+}
+
+void Headless::Feed(std::string_view terminalBytes) {
+  InputDecoder d;
+  d.TextRuns = true;
+  std::vector<Event> events;
+  d.Feed(terminalBytes, now_, events);
+  d.Tick(now_ + InputDecoder::SequenceDelay, events);
+  for (Event& ev : events) script_.push_back({std::move(ev), 0});
 }
 
 void Headless::Mouse(MouseEvent m) {
@@ -86,7 +99,7 @@ Event Headless::NextEvent(std::optional<Millis> deadline) {
     }
     Item& item = script_.front();
     if (item.advance == 0) {
-      Event ev = item.ev;
+      Event ev = std::move(item.ev);
       script_.pop_front();
       return ev;
     }

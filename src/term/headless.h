@@ -18,6 +18,10 @@ class Headless : public Backend {
   // or blank with its key code (capitals with Shift), CR as Enter, Tab, BS and
   // Esc as their keys; any other byte as a character alone.
   void Type(std::string_view pcText);
+  // Bytes as a terminal sends them in one read, decoded as the terminal's
+  // input is (characters that come together are one text event); a sequence
+  // left unfinished at the end is taken as the terminal then going quiet.
+  void Feed(std::string_view terminalBytes);
   void Click(int row, int col, int button = 1);     // press + release at a screen cell
   void DblClick(int row, int col);
   void Mouse(MouseEvent ev);

@@ -37,10 +37,10 @@ int XtermShift(int param) {
 
 // The key for one plain byte (not Esc), with Alt held when `alt`. Alt
 // combinations carry no character: they are commands (access keys), not text.
-bool ByteKey(std::uint8_t b, bool alt, std::vector<Event>& out) {
+bool ByteKeyEvent(std::uint8_t b, bool alt, KeyEvent& key) {
   const int a = alt ? AltMask : 0;
   auto emit = [&](int code, int shift, std::uint8_t ch) {
-    out.push_back(KeyEv(code, shift | a, alt ? 0 : ch));
+    key = {code, shift | a, alt ? std::uint8_t{0} : ch};
     return true;
   };
   switch (b) {
@@ -60,10 +60,17 @@ bool ByteKey(std::uint8_t b, bool alt, std::vector<Event>& out) {
   if (alt && b < 0x7f) {
     // Alt with punctuation can only be an access key ("&+10"): no key code,
     // the character says which.
-    out.push_back(KeyEv(0, AltMask, b));
+    key = {0, AltMask, b};
     return true;
   }
   return emit(0, 0, b);
+}
+
+bool ByteKey(std::uint8_t b, bool alt, std::vector<Event>& out) {
+  KeyEvent k;
+  if (!ByteKeyEvent(b, alt, k)) return false;
+  out.push_back(KeyEv(k.Code, k.Shift, k.Char));
+  return true;
 }
 
 int TildeKey(int n) {
@@ -221,10 +228,52 @@ bool IsFinal(char c) { return c >= 0x40 && c <= 0x7e; }
 
 }  // namespace
 
+KeyEvent TypedKey(std::uint8_t b) {
+  KeyEvent k{0, 0, b};
+  if (b < 0x80) ByteKeyEvent(b, false, k);
+  return k;
+}
+
+namespace {
+
+// Bytes a run of typed characters may hold: what TypedKey gives a key for
+// that types (or breaks a line), not Tab, Backspace, Esc or Ctrl chords.
+bool RunsWith(std::uint8_t b) { return b == '\r' || b == '\n' || (b >= 32 && b != 0x7f); }
+
+bool InRun(const Event& e) {
+  if (e.kind != Event::Kind::Key || !RunsWith(e.key.Char)) return false;
+  const KeyEvent k = TypedKey(e.key.Char);
+  return k.Code == e.key.Code && k.Shift == e.key.Shift;
+}
+
+}  // namespace
+
+void InputDecoder::JoinRuns(std::vector<Event>& out, std::size_t from) const {
+  std::size_t w = from;
+  for (std::size_t r = from; r < out.size();) {
+    std::size_t e = r;
+    while (e < out.size() && InRun(out[e])) ++e;
+    if (e - r >= 2) {
+      Event t;
+      t.kind = Event::Kind::Text;
+      t.text.reserve(e - r);
+      for (std::size_t i = r; i < e; ++i) t.text += static_cast<char>(out[i].key.Char);
+      out[w++] = std::move(t);
+      r = e;
+      continue;
+    }
+    if (w != r) out[w] = std::move(out[r]);
+    ++w;
+    ++r;
+  }
+  out.resize(w);
+}
+
 bool InputDecoder::DecodeText(std::vector<Event>& out) {
-  const std::size_t esc = pending_.find(kEsc);
+  const std::string_view rest = std::string_view(pending_).substr(used_);
+  const std::size_t esc = rest.find(kEsc);
   std::size_t used = 0;
-  const PcText pc = Utf8StartToPc(std::string_view(pending_).substr(0, esc), Unmatched::Omit, used);
+  const PcText pc = Utf8StartToPc(rest.substr(0, esc), Unmatched::Omit, used);
   if (used == 0) return false;
   for (char c : pc.Text) {
     const auto b = static_cast<std::uint8_t>(c);
@@ -232,7 +281,7 @@ bool InputDecoder::DecodeText(std::vector<Event>& out) {
     else out.push_back(KeyEv(0, 0, b));
   }
   if (pc.Unmatched > 0) bell_ = true;
-  pending_.erase(0, used);
+  used_ += used;
   return true;
 }
 
@@ -243,10 +292,12 @@ bool InputDecoder::TakeBell() {
 }
 
 bool InputDecoder::DecodeOne(std::vector<Event>& out, bool final) {
-  std::string& s = pending_;
+  // What is left to decode; a decoded front is only counted off, and cut
+  // from pending_ once per read.
+  const std::string_view s = std::string_view(pending_).substr(used_);
   const auto b0 = static_cast<std::uint8_t>(s[0]);
   auto drop = [&](std::size_t n) {
-    s.erase(0, n < s.size() ? n : s.size());
+    used_ += n < s.size() ? n : s.size();
     return true;
   };
   // A broken or unfinished character at the front is left to the byte rules below.
@@ -328,20 +379,28 @@ bool InputDecoder::DecodeOne(std::vector<Event>& out, bool final) {
 }
 
 void InputDecoder::Feed(std::string_view bytes, Millis now, std::vector<Event>& out) {
+  const std::size_t from = out.size();
   Tick(now, out);
   const bool wasEmpty = pending_.empty();
   const std::size_t old = pending_.size();
   pending_.append(bytes);
   const std::size_t total = pending_.size();
-  while (!pending_.empty() && DecodeOne(out, false)) {
+  while (used_ < pending_.size() && DecodeOne(out, false)) {
   }
+  pending_.erase(0, used_);
+  used_ = 0;
   // A tail left after something was decoded came in this read.
   if (wasEmpty || total - pending_.size() >= old) since_ = now;
+  if (TextRuns) JoinRuns(out, from);
 }
 
 void InputDecoder::Tick(Millis now, std::vector<Event>& out) {
   if (pending_.empty() || now < *Deadline()) return;
-  while (!pending_.empty()) DecodeOne(out, true);
+  const std::size_t from = out.size();
+  while (used_ < pending_.size()) DecodeOne(out, true);
+  pending_.clear();
+  used_ = 0;
+  if (TextRuns) JoinRuns(out, from);
 }
 
 std::optional<Millis> InputDecoder::Deadline() const {

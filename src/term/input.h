@@ -15,6 +15,11 @@
 
 namespace rt {
 
+// The key event for a byte typed alone: a letter, digit or blank with its key
+// code (capitals with Shift), CR as Enter, LF as Ctrl+Enter, any other
+// character alone.
+KeyEvent TypedKey(std::uint8_t b);
+
 class InputDecoder {
  public:
   // How long a lone Esc waits for a following byte before it counts as the Esc
@@ -41,6 +46,10 @@ class InputDecoder {
   // transliteration (it was left out): the terminal rings its bell, once
   // however many such characters a paste held.
   bool TakeBell();
+  // Two or more characters in a row from one read (a paste, or keys typed
+  // faster than they were read) come as one Text event rather than a key
+  // event each: typed characters, CR and LF, exactly as TypedKey gives them.
+  bool TextRuns = false;
 
  private:
   // Decodes from the front of pending_; returns false when it needs more bytes.
@@ -48,7 +57,10 @@ class InputDecoder {
   // The text at the front of pending_ up to the next Esc, converted at
   // once; false when it does not start with a whole character.
   bool DecodeText(std::vector<Event>& out);
+  // Joins the runs of typed characters among out[from...].
+  void JoinRuns(std::vector<Event>& out, std::size_t from) const;
   std::string pending_;
+  std::size_t used_ = 0;  // bytes of pending_ already decoded
   Millis since_ = 0;  // arrival of pending_'s first byte
   bool bell_ = false;
 };

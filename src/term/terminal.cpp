@@ -331,6 +331,7 @@ Terminal::Terminal(Millis frameLimit) : frameLimit_(frameLimit) {
   // only the character type matters (and loads far fewer locale files).
   // Text typed, files and names are UTF-8 only when the user's locale says so.
   decoder_.Transliterate = UseLocaleCharset();
+  decoder_.TextRuns = true;  // a paste reaches a text box as one edit
   if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
 
   if (pipe2(gWakeFd, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot make a pipe");

@@ -9,7 +9,9 @@
 #include <exception>
 
 #include "sys/errors.h"
+#include "term/input.h"
 #include "ui/app_impl.h"
+#include "ui/textbox.h"
 
 namespace rt {
 
@@ -119,7 +121,8 @@ App::Impl::Step App::Impl::StepOnce() {
       return Step::Ended;
     case Event::Kind::Resize: app.Refresh(); return Step::Go;
     case Event::Kind::Key:
-    case Event::Kind::Mouse: app.Dispatch(ev); return app.ended_ ? Step::Ended : Step::Go;
+    case Event::Kind::Mouse:
+    case Event::Kind::Text: app.Dispatch(ev); return app.ended_ ? Step::Ended : Step::Go;
   }
   return Step::Go;
 }
@@ -194,6 +197,32 @@ void App::Impl::Key(const KeyEvent& k) {
     if (ascii == 0 || app.Focused() != c) return;
   }
   if (c) c->OnKey(KeyEvent{code, k.Shift, static_cast<std::uint8_t>(ascii)});
+}
+
+// The text box the next typed key would reach with nothing in between.
+TextBox* App::Impl::TypingBox() const {
+  if (!boxes.Empty() || menu.Busy()) return nullptr;
+  const Form* f = app.ActiveForm();
+  if (!f || f->State == WindowState::Minimized) return nullptr;
+  Control* c = app.Focused();
+  return c && c->Kind == ControlKind::TextBox ? static_cast<TextBox*>(c) : nullptr;
+}
+
+void App::Impl::TypeRun(std::string_view run) {
+  for (std::size_t i = 0; i < run.size();) {
+    // Each character is its key, with KeyDown and KeyPress as ever; while
+    // they go to one text box, it keeps what they type and takes it at the
+    // end as one edit, before the one frame drawn after them.
+    TextBox* box = TypingBox();
+    if (box) box->HoldTyping(true);
+    Guarded([&] {
+      do {
+        Key(TypedKey(static_cast<std::uint8_t>(run[i++])));
+      } while (box && i < run.size() && TypingBox() == box);
+    });
+    if (box) Guarded([box] { box->HoldTyping(false); });
+    Finish();
+  }
 }
 
 Control* App::Impl::AccessKeyOwner(const Form& f, char letter) {
@@ -329,6 +358,7 @@ void App::Run() {
 void App::Pump() { Run(); }
 
 void App::Dispatch(const Event& ev) {
+  if (ev.kind == Event::Kind::Text) return impl_->TypeRun(ev.text);
   impl_->Guarded([&] {
     if (ev.kind == Event::Kind::Key) impl_->Key(ev.key);
     if (ev.kind == Event::Kind::Mouse) impl_->Mouse(ev.mouse);

@@ -15,6 +15,8 @@
 
 namespace rt {
 
+class TextBox;
+
 struct App::Impl {
   App& app;
   explicit Impl(App& a) : app(a), menu(*this) {}
@@ -109,6 +111,10 @@ struct App::Impl {
 
   void Key(const KeyEvent& k);
   static Control* AccessKeyOwner(const Form& f, char letter);
+  // Characters that came together: the keys each stands for, with the text
+  // box that has the focus held so that what it types goes in as one edit.
+  void TypeRun(std::string_view run);
+  TextBox* TypingBox() const;
 
   void Mouse(MouseEvent m);
   Form* FormAt(int row, int col) const;

@@ -25,6 +25,8 @@ struct TextBox::Impl {
   int goalCol = -1;  // Up and Down keep to this column
   bool dragging = false;   // selecting with the mouse
   bool thumbDrag = false;  // dragging the scroll bar's thumb
+  bool holding = false;    // HoldTyping
+  std::string typed;       // held: typed characters, CR for Enter
 };
 
 // Where the text, the border and the scroll bar go inside the control's area.
@@ -83,10 +85,16 @@ static void ScrollToCaret(const TextBox& tb, TextBox::Impl& m) {
   }
 }
 
-const std::string& TextBox::Text() const { return impl_->buf.Text(); }
+static void Flush(const TextBox& tb, TextBox::Impl& m);
+
+const std::string& TextBox::Text() const {
+  Flush(*this, *impl_);
+  return impl_->buf.Text();
+}
 
 void TextBox::SetText(std::string text) {
-  if (text == impl_->buf.Text()) return;
+  Flush(*this, *impl_);
+  if (impl_->buf.Equals(text)) return;
   Sync(*this, *impl_);
   impl_->buf.SetText(std::move(text));
   impl_->caret = impl_->anchor = 0;
@@ -95,61 +103,68 @@ void TextBox::SetText(std::string text) {
   if (Change) Change();
 }
 
-int TextBox::SelStart() const { return std::min(impl_->caret, impl_->anchor); }
-int TextBox::SelLength() const { return std::abs(impl_->caret - impl_->anchor); }
+int TextBox::SelStart() const {
+  Flush(*this, *impl_);
+  return std::min(impl_->caret, impl_->anchor);
+}
+int TextBox::SelLength() const {
+  Flush(*this, *impl_);
+  return std::abs(impl_->caret - impl_->anchor);
+}
 
 // A caret never sits between the CR and the LF of one line break.
-static int Snap(const TextBox& tb, const std::string& t, int pos) {
-  pos = std::clamp(pos, 0, static_cast<int>(t.size()));
-  if (tb.MultiLine && pos > 0 && pos < static_cast<int>(t.size()) && t[pos - 1] == '\r' && t[pos] == '\n')
-    --pos;
+static int Snap(const TextBox& tb, const TextBuffer& t, int pos) {
+  pos = std::clamp(pos, 0, t.Size());
+  if (tb.MultiLine && pos > 0 && pos < t.Size() && t.At(pos - 1) == '\r' && t.At(pos) == '\n') --pos;
   return pos;
 }
 
 void TextBox::SetSelStart(int pos) {
+  Flush(*this, *impl_);
   Sync(*this, *impl_);
-  impl_->caret = impl_->anchor = Snap(*this, Text(), pos);
+  impl_->caret = impl_->anchor = Snap(*this, impl_->buf, pos);
   impl_->goalCol = -1;
   ScrollToCaret(*this, *impl_);
 }
 
 void TextBox::SetSelLength(int len) {
+  Flush(*this, *impl_);
   Sync(*this, *impl_);
   const int start = SelStart();
   impl_->anchor = start;
-  impl_->caret = std::max(Snap(*this, Text(), start + std::max(len, 0)), start);
+  impl_->caret = std::max(Snap(*this, impl_->buf, start + std::max(len, 0)), start);
   ScrollToCaret(*this, *impl_);
 }
 
-std::string TextBox::SelText() const { return Text().substr(static_cast<std::size_t>(SelStart()), static_cast<std::size_t>(SelLength())); }
+std::string TextBox::SelText() const { return impl_->buf.Substr(SelStart(), SelLength()); }
 
 namespace {
 
 // The editing operations, on a box and its state.
 struct Editor {
-  TextBox& tb;
+  const TextBox& tb;
   TextBox::Impl& m;
-  const std::string& t() const { return m.buf.Text(); }
+  char at(int p) const { return m.buf.At(p); }
   int size() const { return m.buf.Size(); }
 
   int Left(int p) const {
     if (p <= 0) return 0;
-    if (tb.MultiLine && p >= 2 && t()[p - 2] == '\r' && t()[p - 1] == '\n') return p - 2;
+    if (tb.MultiLine && p >= 2 && at(p - 2) == '\r' && at(p - 1) == '\n') return p - 2;
     return p - 1;
   }
   int Right(int p) const {
     if (p >= size()) return size();
-    if (tb.MultiLine && p + 1 < size() && t()[p] == '\r' && t()[p + 1] == '\n') return p + 2;
+    if (tb.MultiLine && p + 1 < size() && at(p) == '\r' && at(p + 1) == '\n') return p + 2;
     return p + 1;
   }
   int WordLeft(int p) const {
-    while (p > 0 && IsBlank(t()[p - 1])) --p;
-    while (p > 0 && !IsBlank(t()[p - 1])) --p;
+    while (p > 0 && IsBlank(at(p - 1))) --p;
+    while (p > 0 && !IsBlank(at(p - 1))) --p;
     return p;
   }
   int WordRight(int p) const {
-    while (p < size() && !IsBlank(t()[p])) ++p;
-    while (p < size() && IsBlank(t()[p])) ++p;
+    while (p < size() && !IsBlank(at(p))) ++p;
+    while (p < size() && IsBlank(at(p))) ++p;
     return p;
   }
   int Home(int p) const { return tb.MultiLine ? m.buf.RowStart(m.buf.RowOf(p)) : 0; }
@@ -170,11 +185,18 @@ struct Editor {
     ScrollToCaret(tb, m);
   }
 
-  void Edit(int pos, int count, std::string_view s) {
+  // An edit without its Change event.
+  void Apply(int pos, int count, std::string_view s) {
     m.buf.Replace(pos, count, s);
     m.caret = m.anchor = pos + static_cast<int>(s.size());
     m.goalCol = -1;
     ScrollToCaret(tb, m);
+  }
+  void ApplyToSelection(std::string_view s) {
+    Apply(std::min(m.caret, m.anchor), std::abs(m.caret - m.anchor), s);
+  }
+  void Edit(int pos, int count, std::string_view s) {
+    Apply(pos, count, s);
     if (tb.Change) tb.Change();
   }
   void ReplaceSelection(std::string_view s) {
@@ -218,16 +240,71 @@ struct Editor {
     ReplaceSelection({});
   }
 
+  int LineEndAtCaret() const { return tb.MultiLine ? m.buf.LineEnd(m.buf.LineOf(m.caret)) : size(); }
+
+  // One typed character (CR: Enter) without its Change event; false when
+  // the box refuses it.
+  bool ApplyTyped(char c) {
+    if (c == '\r') {
+      ApplyToSelection("\r\n");
+      return true;
+    }
+    if (!Takes(static_cast<std::uint8_t>(c))) return false;
+    const std::string_view s(&c, 1);
+    if (m.overwrite && m.caret == m.anchor && m.caret < LineEndAtCaret())
+      Apply(m.caret, 1, s);  // overwriting never eats a line break
+    else
+      ApplyToSelection(s);
+    return true;
+  }
+
   // The run time has given KeyPress its say before the box sees the key.
   bool Type(std::uint8_t c) {
-    if (!Takes(c)) return true;
-    const std::string s(1, static_cast<char>(c));
-    const int lineEnd = tb.MultiLine ? m.buf.LineEnd(m.buf.LineOf(m.caret)) : size();
-    if (m.overwrite && m.caret == m.anchor && m.caret < lineEnd)
-      Edit(m.caret, 1, s);  // overwriting never eats a line break
-    else
-      ReplaceSelection(s);
+    if (ApplyTyped(static_cast<char>(c)) && tb.Change) tb.Change();
     return true;
+  }
+
+  // Held characters, with what each key would have done, in as few edits as
+  // that allows and one Change. The first goes in alone, so that the view
+  // follows the caret from where it was as it does key by key.
+  void TypeRun(std::string_view run) {
+    bool edited = false;
+    std::size_t i = 0;
+    while (i < run.size() && !edited) edited = ApplyTyped(run[i++]);
+    if (!m.overwrite) {
+      // Each character lands where the one before left the caret: all of
+      // them at once, breaks as CR LF.
+      std::string s;
+      s.reserve(run.size() - i + static_cast<std::size_t>(std::count(run.begin() + static_cast<std::ptrdiff_t>(i), run.end(), '\r')));
+      for (; i < run.size(); ++i) {
+        if (run[i] == '\r') s += "\r\n";
+        else if (Takes(static_cast<std::uint8_t>(run[i]))) s += run[i];
+      }
+      if (!s.empty()) ApplyToSelection(s);
+    } else {
+      // Overwriting: each line's characters cover the rest of the line, then
+      // the line grows; Enter breaks it.
+      while (i < run.size()) {
+        if (run[i] == '\r') {
+          ApplyToSelection("\r\n");
+          ++i;
+          continue;
+        }
+        std::string s;
+        for (; i < run.size() && run[i] != '\r'; ++i)
+          if (Takes(static_cast<std::uint8_t>(run[i]))) s += run[i];
+        if (s.empty()) continue;
+        std::string_view rest = s;
+        if (m.caret != m.anchor) {
+          ApplyToSelection(rest.substr(0, 1));
+          rest.remove_prefix(1);
+        }
+        if (rest.empty()) continue;
+        const int over = std::clamp(LineEndAtCaret() - m.caret, 0, static_cast<int>(rest.size()));
+        Apply(m.caret, over, rest);
+      }
+    }
+    if (edited && tb.Change) tb.Change();
   }
 
   bool Key(const KeyEvent& key) {
@@ -288,25 +365,52 @@ struct Editor {
 
 }  // namespace
 
+// Typed characters held back go in first, so that whatever looks at the box
+// sees them.
+static void Flush(const TextBox& tb, TextBox::Impl& m) {
+  if (m.typed.empty()) return;
+  Sync(tb, m);
+  const std::string run = std::move(m.typed);
+  m.typed.clear();
+  Editor{tb, m}.TypeRun(run);
+}
+
+void TextBox::HoldTyping(bool hold) {
+  impl_->holding = hold;
+  if (!hold) Flush(*this, *impl_);
+}
+
 bool TextBox::OnKey(const KeyEvent& key) {
-  Sync(*this, *impl_);
-  return Editor{*this, *impl_}.Key(key);
+  Impl& m = *impl_;
+  if (m.holding) {
+    // What Key would type or break the line with, kept for later.
+    const bool ctrl = (key.Shift & CtrlMask) != 0;
+    const bool alt = (key.Shift & AltMask) != 0;
+    const bool typed = key.Char >= 32 && !ctrl && !alt;
+    if (typed || (!alt && key.Code == KeyReturn && MultiLine)) {
+      m.typed += typed ? static_cast<char>(key.Char) : '\r';
+      return true;
+    }
+  }
+  Flush(*this, m);
+  Sync(*this, m);
+  return Editor{*this, m}.Key(key);
 }
 
 void TextBox::Paint(Canvas& canvas, bool focused) const {
   (void)focused;  // the caret shows the focus
   Impl& m = *impl_;
+  Flush(*this, m);
   Sync(*this, m);
   const TextBoxArea a = AreaOf(*this);
   const int fg = Enabled ? ForeColor : DarkGrey;
   const int bg = BackColor;
   canvas.FillRect(0, 0, Height, Width, ' ', fg, bg);
   if (a.border) DrawBox(canvas, 0, 0, Height, Width, Line::Single, fg, bg);
-  const std::string& t = Text();
   const int selS = SelStart(), selE = SelStart() + SelLength();
   auto put = [&](int row, int col, int pos) {
     const bool sel = pos >= selS && pos < selE;
-    canvas.Put(row, col, static_cast<std::uint8_t>(t[pos]), sel ? bg : fg, sel ? fg : bg);
+    canvas.Put(row, col, static_cast<std::uint8_t>(m.buf.At(pos)), sel ? bg : fg, sel ? fg : bg);
   };
   if (MultiLine) {
     const int top = ClampedTop(m, a);
@@ -318,13 +422,14 @@ void TextBox::Paint(Canvas& canvas, bool focused) const {
     if (a.barCol >= 0 && a.rows > 0)
       ScrollBar{a.top, a.rows, top, std::max(count - a.rows, 0)}.Paint(canvas, a.barCol, fg, bg);
   } else if (a.rows > 0) {
-    for (int c = 0; c < a.cols && m.hscroll + c < static_cast<int>(t.size()); ++c)
+    for (int c = 0; c < a.cols && m.hscroll + c < m.buf.Size(); ++c)
       put(a.top, a.left + c, m.hscroll + c);
   }
 }
 
 CursorState TextBox::Cursor() const {
   Impl& m = *impl_;
+  Flush(*this, m);
   Sync(*this, m);
   const TextBoxArea a = AreaOf(*this);
   int row = 0, col = 0;
@@ -344,6 +449,7 @@ CursorState TextBox::Cursor() const {
 
 void TextBox::OnMouse(const MouseEvent& ev, int row, int col) {
   Impl& m = *impl_;
+  Flush(*this, m);
   Sync(*this, m);
   const TextBoxArea a = AreaOf(*this);
   if (ev.Action == MouseAction::WheelUp || ev.Action == MouseAction::WheelDown) {

@@ -30,6 +30,11 @@ class TextBox : public Control {
   void SetSelStart(int pos);
   void SetSelLength(int len);
   std::string SelText() const;
+  // While held, typed characters and Enter are kept and go into the text
+  // together when the hold ends, or as soon as anything asks the box about
+  // itself: the run time holds the box over the characters of one read, so a
+  // paste is one edit, one Change and one frame.
+  void HoldTyping(bool hold);
 
   bool CanFocus() const override { return Visible && Enabled; }
   void Paint(Canvas& canvas, bool focused) const override;

@@ -1,194 +1,658 @@
 #include "ui/textbuffer.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rt {
 
-TextBuffer::TextBuffer(bool splitLines, int wrapWidth) : split_(splitLines), width_(wrapWidth) {
-  SetText({});
+namespace {
+
+// Chunk sizes: a text given whole is viewed in pieces of kView bytes; a chunk
+// an edit made its own grows to kMaxChunk before it is cut in two, and one
+// below kMinChunk joins its neighbour.
+constexpr int kView = 2048;
+constexpr int kMaxChunk = 4096;
+constexpr int kMinChunk = 512;
+// Rows per block: laid out whole, blocks take TextRows::kFillRows; an edit
+// cuts a block past kMaxRows and joins one below kMinRows to its neighbour.
+constexpr int kMaxRows = 256;
+constexpr int kMinRows = 32;
+
+int Len(std::size_t n) { return static_cast<int>(n); }
+
+// The first CR or LF in [p, end), or end.
+const char* FindBreakIn(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+#endif
+  while (p < end && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
+
+// The text as Layout reads it: one string...
+struct FlatSource {
+  const char* p;
+  int n;
+  int Size() const { return n; }
+  char At(int i) const { return p[i]; }
+  int FindBreak(int from, int limit) const { return Len(FindBreakIn(p + from, p + limit) - p); }
+};
+
+// ...or the chunks.
+struct ChunkSource {
+  const TextChunks& t;
+  int Size() const { return t.Size(); }
+  char At(int i) const { return t.At(i); }
+  int FindBreak(int from, int limit) const {
+    while (from < limit) {
+      const std::string_view span = t.Span(from);
+      const int n = std::min(Len(span.size()), limit - from);
+      const char* hit = FindBreakIn(span.data(), span.data() + n);
+      if (hit < span.data() + n) return from + Len(hit - span.data());
+      from += n;
+    }
+    return limit;
+  }
+};
+
+// Cuts bytes into own chunks of nearly equal size, none over kMaxChunk.
+template <class Chunk>
+void Cut(std::string_view s, std::vector<Chunk>& out) {
+  if (s.empty()) return;
+  const std::size_t pieces = (s.size() + kMaxChunk - 1) / kMaxChunk;
+  const std::size_t base = s.size() / pieces, extra = s.size() % pieces;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    const std::size_t n = base + (i < extra ? 1 : 0);
+    Chunk c;
+    c.own.reserve(kMaxChunk);
+    c.own.assign(s.substr(at, n));
+    c.len = Len(n);
+    out.push_back(std::move(c));
+    at += n;
+  }
+}
+
+}  // namespace
+
+// ---- RunningSums ----
+
+void RunningSums::Assign(const std::vector<int>& values) {
+  const std::size_t n = values.size();
+  tree_.assign(n + 1, 0);
+  total_ = 0;
+  for (std::size_t i = 1; i <= n; ++i) {
+    tree_[i] += values[i - 1];
+    total_ += values[i - 1];
+    const std::size_t parent = i + (i & (~i + 1));
+    if (parent <= n) tree_[parent] += tree_[i];
+  }
+  top_ = 1;
+  while (top_ * 2 <= static_cast<int>(n)) top_ *= 2;
+  if (n == 0) top_ = 0;
+}
+
+void RunningSums::Add(int i, int delta) {
+  total_ += delta;
+  for (int k = i + 1; k <= Size(); k += k & -k) tree_[k] += delta;
+}
+
+int RunningSums::Before(int i) const {
+  int sum = 0;
+  for (int k = i; k > 0; k -= k & -k) sum += tree_[k];
+  return sum;
+}
+
+int RunningSums::Find(int v, int* before) const {
+  if (v >= total_) {
+    *before = total_;
+    return Size();
+  }
+  int at = 0, sum = 0;
+  for (int step = top_; step > 0; step >>= 1) {
+    const int next = at + step;
+    if (next <= Size() && sum + tree_[next] <= v) {
+      at = next;
+      sum += tree_[next];
+    }
+  }
+  *before = sum;
+  return at;
+}
+
+// ---- TextChunks ----
+
+void TextChunks::Assign(std::string text) {
+  whole_ = std::make_shared<const std::string>(std::move(text));
+  ViewWhole();
+}
+
+void TextChunks::ViewWhole() const {
+  const int n = Len(whole_->size());
+  chunks_.clear();
+  chunks_.reserve(static_cast<std::size_t>(n / kView + 1));
+  for (int at = 0; at < n; at += kView) chunks_.push_back(Chunk{at, std::min(kView, n - at), {}});
+  pristine_ = true;
+  Reindex();
+}
+
+void TextChunks::Reindex() const {
+  std::vector<int> sizes;
+  sizes.reserve(chunks_.size());
+  for (const Chunk& c : chunks_) sizes.push_back(c.len);
+  sums_.Assign(sizes);
+  cacheChunk_ = -1;
+}
+
+int TextChunks::Locate(int pos, int* start) const {
+  if (cacheChunk_ >= 0 && pos >= cacheStart_ && pos < cacheStart_ + chunks_[cacheChunk_].len) {
+    *start = cacheStart_;
+    return cacheChunk_;
+  }
+  if (chunks_.empty()) {
+    *start = 0;
+    return -1;
+  }
+  if (pos >= Size()) {
+    const int last = Len(chunks_.size()) - 1;
+    *start = Size() - chunks_.back().len;
+    return last;
+  }
+  const int c = sums_.Find(pos, start);
+  cacheChunk_ = c;
+  cacheStart_ = *start;
+  return c;
+}
+
+char TextChunks::At(int pos) const {
+  int start = 0;
+  const int c = Locate(pos, &start);
+  return Data(chunks_[c])[pos - start];
+}
+
+std::string_view TextChunks::Span(int pos) const {
+  if (pos >= Size()) return {};
+  int start = 0;
+  const Chunk& c = chunks_[Locate(pos, &start)];
+  return {Data(c) + (pos - start), static_cast<std::size_t>(c.len - (pos - start))};
+}
+
+void TextChunks::AppendTo(std::string& out, int pos, int count) const {
+  const int end = pos + count;
+  while (pos < end) {
+    const std::string_view span = Span(pos);
+    const int n = std::min(Len(span.size()), end - pos);
+    out.append(span.data(), static_cast<std::size_t>(n));
+    pos += n;
+  }
+}
+
+const std::string& TextChunks::Whole() const {
+  if (!pristine_) {
+    std::string all;
+    all.reserve(static_cast<std::size_t>(Size()));
+    for (const Chunk& c : chunks_) all.append(Data(c), static_cast<std::size_t>(c.len));
+    whole_ = std::make_shared<const std::string>(std::move(all));
+    ViewWhole();
+  }
+  return *whole_;
+}
+
+void TextChunks::Replace(int pos, int count, std::string_view s) {
+  if (count == 0 && s.empty()) return;
+  pristine_ = false;
+  const int delta = Len(s.size()) - count;
+  if (chunks_.empty()) {
+    Cut(s, chunks_);
+    Reindex();
+    return;
+  }
+  int aStart = 0, bStart = 0;
+  const int a = Locate(pos, &aStart);
+  const int b = count == 0 ? a : Locate(pos + count - 1, &bStart);
+  if (count == 0) bStart = aStart;
+  const int oa = pos - aStart, ob = pos + count - bStart;
+  if (a == b) {
+    Chunk& c = chunks_[a];
+    const int len = c.len + delta;
+    if (len > 0 && len <= kMaxChunk) {
+      if (c.off >= 0) {
+        std::string own;
+        own.reserve(kMaxChunk);
+        own.assign(Data(c), static_cast<std::size_t>(c.len));
+        c.own = std::move(own);
+        c.off = -1;
+      }
+      c.own.replace(static_cast<std::size_t>(oa), static_cast<std::size_t>(count), s);
+      c.len = len;
+      sums_.Add(a, delta);
+      cacheChunk_ = -1;  // the chunks after it moved
+      return;
+    }
+  }
+  // The chunks the edit touches become new ones.
+  std::string joined;
+  int last = b;
+  joined.reserve(static_cast<std::size_t>(oa) + s.size() + static_cast<std::size_t>(chunks_[b].len - ob));
+  joined.append(Data(chunks_[a]), static_cast<std::size_t>(oa));
+  joined.append(s);
+  joined.append(Data(chunks_[b]) + ob, static_cast<std::size_t>(chunks_[b].len - ob));
+  if (Len(joined.size()) < kMinChunk && last + 1 < Len(chunks_.size()) &&
+      Len(joined.size()) + chunks_[last + 1].len <= kMaxChunk) {
+    ++last;
+    joined.append(Data(chunks_[last]), static_cast<std::size_t>(chunks_[last].len));
+  }
+  std::vector<Chunk> fresh;
+  Cut(joined, fresh);
+  chunks_.erase(chunks_.begin() + a, chunks_.begin() + last + 1);
+  chunks_.insert(chunks_.begin() + a, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+  Reindex();
+}
+
+// ---- laying out rows ----
+
+namespace {
+
+// The rows from the row start s on, each given to emit, until stop(start of
+// the next row) says so or the text ends. A row is the rest of its line when
+// the line ends (or the text does) within the width, else it ends after the
+// last blank within the width, or at the width inside a longer word.
+template <class Source, class Emit, class Stop>
+void LayOut(const Source& src, bool split, int width, int s, Emit&& emit, Stop&& stop) {
+  const int n = src.Size();
+  for (;;) {
+    const int limit = width > 0 ? std::min(s + width, n) : n;
+    const int e = split ? src.FindBreak(s, limit) : limit;
+    if (e < limit || width <= 0 || n - s < width) {
+      std::uint8_t brk = 0;
+      if (e < n && split) brk = src.At(e) == '\r' && e + 1 < n && src.At(e + 1) == '\n' ? 2 : 1;
+      emit(TextRow{e - s, brk, true});
+      if (brk == 0) return;
+      s = e + brk;
+    } else {
+      // A blank just past a full row hangs at its end, so a word that fits
+      // exactly stays on the row.
+      int q = s + width;
+      if (q < n && src.At(q) == ' ') {
+        ++q;
+      } else {
+        for (int k = s + width; k > s; --k)
+          if (src.At(k - 1) == ' ') {
+            q = k;
+            break;
+          }
+      }
+      emit(TextRow{q - s, 0, false});
+      s = q;
+    }
+    if (stop(s)) return;
+  }
+}
+
+// The same rows for a whole text in one string, found line by line: each
+// line's end is looked for once, and a line shorter than the width is one row.
+template <class Emit>
+void LayOutWhole(const char* p, int n, bool split, int width, Emit&& emit) {
+  for (int s = 0;;) {
+    const int end = split ? Len(FindBreakIn(p + s, p + n) - p) : n;
+    if (width > 0) {
+      while (end - s >= width) {
+        int q = s + width;
+        if (q < end && p[q] == ' ') {
+          ++q;
+        } else {
+          for (int k = s + width; k > s; --k)
+            if (p[k - 1] == ' ') {
+              q = k;
+              break;
+            }
+        }
+        emit(TextRow{q - s, 0, false});
+        s = q;
+      }
+    }
+    std::uint8_t brk = 0;
+    if (end < n) brk = p[end] == '\r' && end + 1 < n && p[end + 1] == '\n' ? 2 : 1;
+    emit(TextRow{end - s, brk, true});
+    if (brk == 0) return;
+    s = end + brk;
+  }
+}
+
+}  // namespace
+
+// ---- TextRows ----
+
+TextRows::Builder::Builder(TextRows& rows) : rows_(rows) { rows_.blocks_.clear(); }
+
+void TextRows::Builder::Close() {
+  rows_.blocks_.push_back(Block{count_, bytes_, lasts_, {}});
+  count_ = bytes_ = lasts_ = 0;
+}
+
+void TextRows::Builder::Finish() {
+  if (count_ > 0 || rows_.blocks_.empty()) Close();
+  rows_.Reindex();
+}
+
+void TextRows::Reindex() {
+  std::vector<int> bytes, lasts, counts;
+  bytes.reserve(blocks_.size());
+  lasts.reserve(blocks_.size());
+  counts.reserve(blocks_.size());
+  for (const Block& b : blocks_) {
+    bytes.push_back(b.bytes);
+    lasts.push_back(b.lasts);
+    counts.push_back(b.count);
+  }
+  bytes_.Assign(bytes);
+  lasts_.Assign(lasts);
+  counts_.Assign(counts);
+}
+
+const std::vector<TextRow>& TextRows::RowsOf(int block) const {
+  Block& b = blocks_[static_cast<std::size_t>(block)];
+  if (Len(b.rows.size()) != b.count) {
+    // A row start is all that laying out needs to go on from.
+    b.rows.clear();
+    b.rows.reserve(static_cast<std::size_t>(std::max(b.count, kMaxRows)));
+    const int count = b.count;
+    std::vector<TextRow>& out = b.rows;
+    LayOut(ChunkSource{*src_.text}, src_.split, src_.width, bytes_.Before(block),
+           [&out](const TextRow& r) { out.push_back(r); },
+           [&out, count](int) { return Len(out.size()) == count; });
+  }
+  return b.rows;
+}
+
+TextRows::Place TextRows::At(int block, int index, int start) const {
+  const std::vector<TextRow>& rows = RowsOf(block);
+  return {counts_.Before(block) + index, start, rows[static_cast<std::size_t>(index)], block, index};
+}
+
+TextRows::Place TextRows::ByRow(int row) const {
+  int before = 0;
+  const int bi = counts_.Find(row, &before);
+  const std::vector<TextRow>& rows = RowsOf(bi);
+  const int k = row - before;
+  const int n = Len(rows.size());
+  int start = 0;
+  // Counted from the nearer end of the block.
+  if (k <= n / 2) {
+    start = bytes_.Before(bi);
+    for (int i = 0; i < k; ++i) start += rows[i].Bytes();
+  } else {
+    start = bytes_.Before(bi) + blocks_[static_cast<std::size_t>(bi)].bytes;
+    for (int i = n - 1; i >= k; --i) start -= rows[i].Bytes();
+  }
+  return {row, start, rows[k], bi, k};
+}
+
+TextRows::Place TextRows::ByPos(int pos) const {
+  if (pos >= bytes_.Total()) {
+    const int bi = Len(blocks_.size()) - 1;
+    const TextRow& r = RowsOf(bi).back();
+    return {Count() - 1, bytes_.Total() - r.Bytes(), r, bi, blocks_.back().count - 1};
+  }
+  int start = 0;
+  const int bi = bytes_.Find(std::max(pos, 0), &start);
+  const std::vector<TextRow>& rows = RowsOf(bi);
+  const int first = counts_.Before(bi);
+  for (int i = 0;; ++i) {
+    const TextRow& r = rows[i];
+    if (pos < start + r.Bytes() || i + 1 == Len(rows.size())) return {first + i, start, r, bi, i};
+    start += r.Bytes();
+  }
+}
+
+TextRows::Place TextRows::After(const Place& p) const {
+  const int start = p.start + p.r.Bytes();
+  if (p.index + 1 < blocks_[static_cast<std::size_t>(p.block)].count) {
+    const TextRow& r = RowsOf(p.block)[static_cast<std::size_t>(p.index) + 1];
+    return {p.row + 1, start, r, p.block, p.index + 1};
+  }
+  const TextRow& r = RowsOf(p.block + 1).front();
+  return {p.row + 1, start, r, p.block + 1, 0};
+}
+
+int TextRows::LinesBefore(int row) const {
+  int before = 0;
+  const int bi = counts_.Find(row, &before);
+  if (bi >= Len(blocks_.size())) return Lines();
+  const std::vector<TextRow>& rows = RowsOf(bi);
+  int lines = lasts_.Before(bi);
+  for (int i = 0; i < row - before; ++i) lines += rows[i].last ? 1 : 0;
+  return lines;
+}
+
+int TextRows::LastRowOf(int line) const {
+  int before = 0;
+  const int bi = lasts_.Find(line, &before);
+  const std::vector<TextRow>& rows = RowsOf(bi);
+  int seen = before;
+  for (int i = 0;; ++i) {
+    if (rows[i].last && seen++ == line) return counts_.Before(bi) + i;
+  }
+}
+
+void TextRows::Replace(int first, int end, const std::vector<TextRow>& fresh) {
+  const int n = Count();
+  int aBefore = 0, bBefore = 0;
+  int a = 0, b = 0;
+  if (first < n) {
+    a = counts_.Find(first, &aBefore);
+  } else {
+    a = Len(blocks_.size()) - 1;
+    aBefore = n - blocks_.back().count;
+  }
+  if (end > first) {
+    b = counts_.Find(end - 1, &bBefore);
+  } else {
+    b = a;
+    bBefore = aBefore;
+  }
+  const int oa = first - aBefore, ob = end - bBefore;
+  auto bytesOf = [](auto from, auto to) {
+    int sum = 0;
+    for (auto it = from; it != to; ++it) sum += it->Bytes();
+    return sum;
+  };
+  auto lastsOf = [](auto from, auto to) {
+    int sum = 0;
+    for (auto it = from; it != to; ++it) sum += it->last ? 1 : 0;
+    return sum;
+  };
+  RowsOf(a);
+  RowsOf(b);
+  if (a == b) {
+    Block& blk = blocks_[static_cast<std::size_t>(a)];
+    const int size = blk.count - (ob - oa) + Len(fresh.size());
+    if (size > 0 && size <= kMaxRows) {
+      const int bytes = bytesOf(fresh.begin(), fresh.end()) - bytesOf(blk.rows.begin() + oa, blk.rows.begin() + ob);
+      const int lasts = lastsOf(fresh.begin(), fresh.end()) - lastsOf(blk.rows.begin() + oa, blk.rows.begin() + ob);
+      blk.rows.erase(blk.rows.begin() + oa, blk.rows.begin() + ob);
+      blk.rows.insert(blk.rows.begin() + oa, fresh.begin(), fresh.end());
+      bytes_.Add(a, bytes);
+      lasts_.Add(a, lasts);
+      counts_.Add(a, size - blk.count);
+      blk.bytes += bytes;
+      blk.lasts += lasts;
+      blk.count = size;
+      return;
+    }
+  }
+  // The blocks the edit touches become new ones.
+  const std::vector<TextRow>& head = blocks_[static_cast<std::size_t>(a)].rows;
+  std::vector<TextRow> joined(head.begin(), head.begin() + oa);
+  joined.insert(joined.end(), fresh.begin(), fresh.end());
+  const std::vector<TextRow>& tail = blocks_[static_cast<std::size_t>(b)].rows;
+  joined.insert(joined.end(), tail.begin() + ob, tail.end());
+  if (Len(joined.size()) < kMinRows && b + 1 < Len(blocks_.size()) &&
+      Len(joined.size()) + blocks_[static_cast<std::size_t>(b) + 1].count <= kMaxRows) {
+    ++b;
+    const std::vector<TextRow>& next = RowsOf(b);
+    joined.insert(joined.end(), next.begin(), next.end());
+  }
+  std::vector<Block> made;
+  if (!joined.empty()) {
+    const std::size_t pieces = (joined.size() + kFillRows - 1) / kFillRows;
+    const std::size_t base = joined.size() / pieces, extra = joined.size() % pieces;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < pieces; ++i) {
+      const std::size_t k = base + (i < extra ? 1 : 0);
+      Block blk;
+      blk.rows.reserve(kMaxRows);
+      blk.rows.assign(joined.begin() + static_cast<std::ptrdiff_t>(at), joined.begin() + static_cast<std::ptrdiff_t>(at + k));
+      blk.count = Len(k);
+      blk.bytes = bytesOf(blk.rows.begin(), blk.rows.end());
+      blk.lasts = lastsOf(blk.rows.begin(), blk.rows.end());
+      made.push_back(std::move(blk));
+      at += k;
+    }
+  }
+  blocks_.erase(blocks_.begin() + a, blocks_.begin() + b + 1);
+  blocks_.insert(blocks_.begin() + a, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+  Reindex();
+}
+
+// ---- TextBuffer ----
+
+TextBuffer::TextBuffer(bool splitLines, int wrapWidth) : split_(splitLines), width_(std::max(wrapWidth, 0)) {
+  LayoutAll();
+}
+
+TextBuffer::TextBuffer(const TextBuffer& o) : text_(o.text_), rows_(o.rows_), split_(o.split_), width_(o.width_) {
+  rows_.SetSource({&text_, split_, width_});
+}
+
+TextBuffer& TextBuffer::operator=(const TextBuffer& o) {
+  text_ = o.text_;
+  rows_ = o.rows_;
+  split_ = o.split_;
+  width_ = o.width_;
+  rows_.SetSource({&text_, split_, width_});
+  return *this;
+}
+
+void TextBuffer::LayoutAll() {
+  rows_.SetSource({&text_, split_, width_});
+  const std::string& whole = text_.Whole();
+  TextRows::Builder build(rows_);
+  LayOutWhole(whole.data(), Len(whole.size()), split_, width_, build);
+  build.Finish();
 }
 
 void TextBuffer::SetText(std::string text) {
-  text_ = std::move(text);
-  lines_.clear();
-  Parse(0, Size(), true, lines_);
-  for (Line& l : lines_) Wrap(l);
-  firstRowValid_ = 0;
+  text_.Assign(std::move(text));
+  LayoutAll();
 }
 
 void TextBuffer::SetSplitLines(bool split) {
   if (split == split_) return;
   split_ = split;
-  SetText(std::move(text_));
+  LayoutAll();
 }
 
 void TextBuffer::SetWrapWidth(int width) {
-  if (width < 0) width = 0;
+  width = std::max(width, 0);
   if (width == width_) return;
   width_ = width;
-  for (Line& l : lines_) Wrap(l);
-  firstRowValid_ = 0;
+  LayoutAll();
 }
 
-void TextBuffer::Parse(int begin, int end, bool toEnd, std::vector<Line>& out) const {
-  if (!split_) {
-    out.push_back(Line{0, Size(), 0, {}});
-    return;
+std::string TextBuffer::Substr(int pos, int count) const {
+  pos = std::clamp(pos, 0, Size());
+  count = std::clamp(count, 0, Size() - pos);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(count));
+  text_.AppendTo(out, pos, count);
+  return out;
+}
+
+bool TextBuffer::Equals(std::string_view s) const {
+  if (Len(s.size()) != Size()) return false;
+  for (int pos = 0; pos < Size();) {
+    const std::string_view span = text_.Span(pos);
+    if (std::memcmp(span.data(), s.data() + pos, span.size()) != 0) return false;
+    pos += Len(span.size());
   }
-  const char* t = text_.data();
-  int p = begin;
-  for (;;) {
-    int q = p;
-    while (q < end && t[q] != '\r' && t[q] != '\n') ++q;
-    if (q == end) {
-      out.push_back(Line{p, q - p, 0, {}});
-      return;
-    }
-    const int brk = (t[q] == '\r' && q + 1 < end && t[q + 1] == '\n') ? 2 : 1;
-    out.push_back(Line{p, q - p, brk, {}});
-    p = q + brk;
-    // A range that ends after a break ends there: what follows is the next
-    // line, which the caller keeps.
-    if (p == end && !toEnd) return;
-  }
-}
-
-int TextBuffer::NextBreak(const Line& line, int s) const {
-  if (width_ <= 0 || line.len - s < width_) return -1;
-  const char* p = text_.data() + line.start;
-  // A blank just past a full row hangs at its end, so a word that fits
-  // exactly stays on the row.
-  if (s + width_ < line.len && p[s + width_] == ' ') return s + width_ + 1;
-  for (int q = s + width_; q > s; --q)
-    if (p[q - 1] == ' ') return q;
-  return s + width_;
-}
-
-void TextBuffer::Wrap(Line& line) const {
-  line.rows.assign(1, 0);
-  for (int s = 0, e; (e = NextBreak(line, s)) >= 0; s = e) line.rows.push_back(e);
-}
-
-void TextBuffer::Rewrap(Line& line, int rel, int removed, int added) const {
-  std::vector<int>& rows = line.rows;
-  const int r = static_cast<int>(std::upper_bound(rows.begin(), rows.end(), rel) - rows.begin()) - 1;
-  // Taking words away can let the row before take some of them.
-  const int r0 = std::max(r - 1, 0);
-  const int delta = added - removed;
-  const int editEnd = rel + added;
-  std::vector<int> fresh(rows.begin(), rows.begin() + r0 + 1);
-  for (int s = fresh.back(), e; (e = NextBreak(line, s)) >= 0; s = e) {
-    fresh.push_back(e);
-    if (e > editEnd) {
-      // Past the edit the bytes are the old ones shifted: once a row starts
-      // where an old one did, the rest are the old rows shifted too.
-      auto it = std::lower_bound(rows.begin() + r0 + 1, rows.end(), e - delta);
-      if (it != rows.end() && *it == e - delta) {
-        for (++it; it != rows.end(); ++it) fresh.push_back(*it + delta);
-        break;
-      }
-    }
-  }
-  rows = std::move(fresh);
+  return true;
 }
 
 void TextBuffer::Replace(int pos, int count, std::string_view s) {
   pos = std::clamp(pos, 0, Size());
   count = std::clamp(count, 0, Size() - pos);
-  const int added = static_cast<int>(s.size());
-  const int delta = added - count;
-  const int a = LineOf(pos);
-  const int b = LineOf(pos + count);
-  Line& la = lines_[a];
-  const bool plain = s.find_first_of("\r\n") == std::string_view::npos;
-  if (a == b && pos + count <= la.start + la.len && plain && (la.len + delta > 0 || !split_)) {
-    // Within one line's characters: that line only.
-    text_.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(count), s);
-    la.len += delta;
-    Rewrap(la, pos - la.start, count, added);
-    for (std::size_t i = static_cast<std::size_t>(a) + 1; i < lines_.size(); ++i) lines_[i].start += delta;
-    firstRowValid_ = std::min(firstRowValid_, a + 1);
-    return;
-  }
-  // Line breaks change: re-parse from the line before to the line after, as
-  // a lone CR and a lone LF may join into one break or part.
-  const int first = std::max(a - 1, 0);
-  const int last = std::min(b + 1, LineCount() - 1);
-  const int begin = lines_[first].start;
-  const int end = lines_[last].start + lines_[last].len + lines_[last].brk;
-  text_.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(count), s);
-  std::vector<Line> fresh;
-  Parse(begin, end + delta, last == LineCount() - 1, fresh);
-  for (Line& l : fresh) Wrap(l);
-  const int after = static_cast<int>(fresh.size());
-  lines_.erase(lines_.begin() + first, lines_.begin() + last + 1);
-  lines_.insert(lines_.begin() + first, std::make_move_iterator(fresh.begin()),
-                std::make_move_iterator(fresh.end()));
-  for (std::size_t i = static_cast<std::size_t>(first + after); i < lines_.size(); ++i) lines_[i].start += delta;
-  firstRowValid_ = std::min(firstRowValid_, first);
+  if (count == 0 && s.empty()) return;
+  const int delta = Len(s.size()) - count;
+  const int editEnd = pos + Len(s.size());
+  // Rows before the one ahead of the edit keep their places: a row's end
+  // depends only on the bytes up to one past its width. The row just before
+  // may take words from the edited one.
+  const TextRows::Place at = rows_.ByPos(pos);
+  const int first = std::max(at.row - 1, 0);
+  const int from = first == at.row ? at.start : rows_.ByRow(first).start;
+  // The old row holding the end of the old bytes: old rows are walked on
+  // from there.
+  TextRows::Place old = rows_.ByPos(pos + count);
+  const int oldCount = rows_.Count();
+  text_.Replace(pos, count, s);
+  // Past the edit the bytes are the old ones shifted: once a new row starts
+  // where an old one did, the rest are the old rows.
+  int joins = oldCount;
+  std::vector<TextRow> fresh;
+  LayOut(ChunkSource{text_}, split_, width_, from, [&fresh](const TextRow& r) { fresh.push_back(r); },
+         [&](int next) {
+           if (next < editEnd) return false;
+           const int target = next - delta;
+           while (old.start < target && old.row + 1 < oldCount) old = rows_.After(old);
+           if (old.start != target) return false;
+           joins = old.row;
+           return true;
+         });
+  rows_.Replace(first, joins, fresh);
 }
 
-int TextBuffer::LineOf(int pos) const {
-  auto it = std::upper_bound(lines_.begin(), lines_.end(), pos,
-                             [](int p, const Line& l) { return p < l.start; });
-  return std::max(static_cast<int>(it - lines_.begin()) - 1, 0);
+TextRows::Place TextBuffer::RowPlace(int row) const { return rows_.ByRow(std::clamp(row, 0, RowCount() - 1)); }
+
+int TextBuffer::LineOf(int pos) const { return rows_.LinesBefore(rows_.ByPos(pos).row); }
+
+int TextBuffer::LineStart(int line) const { return line <= 0 ? 0 : rows_.ByRow(rows_.LastRowOf(line - 1) + 1).start; }
+
+int TextBuffer::LineEnd(int line) const {
+  const TextRows::Place p = rows_.ByRow(rows_.LastRowOf(line));
+  return p.start + p.r.len;
 }
 
-void TextBuffer::EnsureFirstRows() const {
-  const int n = LineCount();
-  firstRow_.resize(static_cast<std::size_t>(n));
-  for (int i = std::max(firstRowValid_, 0); i < n; ++i)
-    firstRow_[i] = i == 0 ? 0 : firstRow_[i - 1] + static_cast<int>(lines_[i - 1].rows.size());
-  firstRowValid_ = n;
-  rowCount_ = firstRow_[n - 1] + static_cast<int>(lines_[n - 1].rows.size());
-}
+int TextBuffer::BreakLength(int line) const { return rows_.ByRow(rows_.LastRowOf(line)).r.brk; }
 
-int TextBuffer::RowCount() const {
-  EnsureFirstRows();
-  return rowCount_;
-}
+int TextBuffer::RowOf(int pos) const { return rows_.ByPos(pos).row; }
 
-int TextBuffer::RowOf(int pos) const {
-  EnsureFirstRows();
-  const int line = LineOf(pos);
-  const Line& l = lines_[line];
-  const int rel = std::min(pos - l.start, l.len);
-  const int r = static_cast<int>(std::upper_bound(l.rows.begin(), l.rows.end(), rel) - l.rows.begin()) - 1;
-  return firstRow_[line] + r;
-}
+int TextBuffer::RowLine(int row) const { return rows_.LinesBefore(std::clamp(row, 0, RowCount() - 1)); }
 
-int TextBuffer::RowLine(int row) const {
-  EnsureFirstRows();
-  auto it = std::upper_bound(firstRow_.begin(), firstRow_.end(), row);
-  return std::max(static_cast<int>(it - firstRow_.begin()) - 1, 0);
-}
+int TextBuffer::RowStart(int row) const { return RowPlace(row).start; }
 
-int TextBuffer::RowStart(int row) const {
-  const int line = RowLine(row);
-  const Line& l = lines_[line];
-  const int r = std::clamp(row - firstRow_[line], 0, static_cast<int>(l.rows.size()) - 1);
-  return l.start + l.rows[r];
-}
-
-bool TextBuffer::RowIsLast(int row) const {
-  const int line = RowLine(row);
-  return row - firstRow_[line] >= static_cast<int>(lines_[line].rows.size()) - 1;
-}
+bool TextBuffer::RowIsLast(int row) const { return RowPlace(row).r.last; }
 
 int TextBuffer::RowEnd(int row) const {
-  const int line = RowLine(row);
-  const Line& l = lines_[line];
-  const int r = row - firstRow_[line];
-  if (r + 1 < static_cast<int>(l.rows.size())) return l.start + l.rows[r + 1];
-  return l.start + l.len;
+  const TextRows::Place p = RowPlace(row);
+  return p.start + p.r.len;
 }
 
-int TextBuffer::ColumnOf(int pos) const { return pos - RowStart(RowOf(pos)); }
+int TextBuffer::ColumnOf(int pos) const { return pos - rows_.ByPos(pos).start; }
 
 int TextBuffer::PosAt(int row, int col) const {
-  row = std::clamp(row, 0, RowCount() - 1);
-  const int s = RowStart(row);
-  const int e = RowIsLast(row) ? RowEnd(row) : RowEnd(row) - 1;
+  const TextRows::Place p = RowPlace(row);
+  const int s = p.start;
+  const int e = p.r.last ? s + p.r.len : s + p.r.len - 1;
   return std::clamp(s + col, s, e);
 }
 

@@ -1,21 +1,154 @@
 // The text of a text box as logical lines (ended by CR LF, a lone CR or a lone
-// LF) and, for display, the rows each line wraps into at a width. An edit
-// re-parses and re-wraps only the lines it touches, so large texts stay quick.
+// LF) and, for display, the rows each line wraps into at a width.
+//
+// The bytes lie in chunks of a few kilobytes (a text given whole is one
+// string that the chunks only view until an edit copies the chunk it
+// touches), and the rows in blocks of a few hundred with running totals of
+// their bytes, rows and line ends. An edit changes one chunk, re-wraps from
+// the row before it to where the old rows line up again and updates the
+// totals, so a key costs about the same in a note of many megabytes as in a
+// short one, and nothing after it moves.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace rt {
 
+// Running sums over a sequence of counts (a Fenwick tree): the total before
+// an element, and the element a total falls in, in logarithmic time.
+class RunningSums {
+ public:
+  void Assign(const std::vector<int>& values);
+  int Size() const { return static_cast<int>(tree_.size()) - 1; }
+  int Total() const { return total_; }
+  void Add(int i, int delta);
+  int Before(int i) const;  // the sum of elements [0, i)
+  // The element i with Before(i) <= v < Before(i + 1), Before(i) in *before;
+  // Size() when v >= Total(). Counts are never negative.
+  int Find(int v, int* before) const;
+
+ private:
+  std::vector<int> tree_ = std::vector<int>(1, 0);  // 1-based
+  int total_ = 0;
+  int top_ = 0;  // the highest power of two not above Size()
+};
+
+// The bytes of a text in chunks.
+class TextChunks {
+ public:
+  void Assign(std::string text);
+  int Size() const { return sums_.Total(); }
+  char At(int pos) const;                // 0 <= pos < Size()
+  std::string_view Span(int pos) const;  // from pos to the end of its chunk
+  void Replace(int pos, int count, std::string_view s);
+  void AppendTo(std::string& out, int pos, int count) const;
+  // The whole text in one string: the one given while no edit came since,
+  // otherwise built once, and then the chunks view it.
+  const std::string& Whole() const;
+
+ private:
+  struct Chunk {
+    int off = -1;  // a view of whole_ from off; -1: the bytes are own
+    int len = 0;
+    std::string own;
+  };
+  const char* Data(const Chunk& c) const { return c.off >= 0 ? whole_->data() + c.off : c.own.data(); }
+  int Locate(int pos, int* start) const;  // the chunk holding pos (the last one for Size())
+  void ViewWhole() const;
+  void Reindex() const;
+
+  mutable std::shared_ptr<const std::string> whole_ = std::make_shared<const std::string>();
+  mutable std::vector<Chunk> chunks_;
+  mutable RunningSums sums_;
+  mutable bool pristine_ = true;  // the chunks view all of whole_, in order
+  mutable int cacheChunk_ = -1, cacheStart_ = 0;
+};
+
+// One display row: its characters, and for the last row of a line the line
+// break after them (0 for the text's last line).
+struct TextRow {
+  int len = 0;
+  std::uint8_t brk = 0;
+  bool last = true;  // the last row of its line
+  int Bytes() const { return len + brk; }
+};
+
+// The rows of a text in order, in blocks with running totals. A block laid
+// out with the whole text keeps only its totals; its rows are laid out again
+// from the text the first time something needs them.
+class TextRows {
+ public:
+  // What the rows are laid out from.
+  struct Source {
+    const TextChunks* text = nullptr;
+    bool split = true;
+    int width = 0;
+  };
+  struct Place {
+    int row = 0, start = 0;
+    TextRow r;
+    int block = 0, index = 0;  // where the row is kept
+  };
+  // Takes the rows of the whole text one by one.
+  class Builder {
+   public:
+    explicit Builder(TextRows& rows);
+    void operator()(const TextRow& r) {
+      ++count_;
+      bytes_ += r.Bytes();
+      lasts_ += r.last ? 1 : 0;
+      if (count_ == kFillRows) Close();
+    }
+    void Finish();
+
+   private:
+    void Close();
+    TextRows& rows_;
+    int count_ = 0, bytes_ = 0, lasts_ = 0;
+  };
+  static constexpr int kFillRows = 192;  // rows in a block laid out whole
+
+  void SetSource(const Source& s) { src_ = s; }
+  int Count() const { return counts_.Total(); }
+  int Lines() const { return lasts_.Total(); }
+  Place ByRow(int row) const;  // 0 <= row < Count()
+  Place ByPos(int pos) const;  // the row whose bytes hold pos; the last row from the end on
+  Place After(const Place& p) const;  // the next row; p.row + 1 < Count()
+  int LinesBefore(int row) const;
+  int LastRowOf(int line) const;  // 0 <= line < Lines()
+  // Rows [first, end) become `fresh`.
+  void Replace(int first, int end, const std::vector<TextRow>& fresh);
+
+ private:
+  struct Block {
+    int count = 0, bytes = 0, lasts = 0;
+    std::vector<TextRow> rows;  // empty until laid out
+  };
+  const std::vector<TextRow>& RowsOf(int block) const;
+  Place At(int block, int index, int start) const;
+  void Reindex();
+  mutable std::vector<Block> blocks_;
+  RunningSums bytes_, lasts_, counts_;
+  Source src_;
+};
+
 class TextBuffer {
  public:
   // splitLines false: one line whatever the bytes (a one-line box).
   explicit TextBuffer(bool splitLines = true, int wrapWidth = 0);
+  TextBuffer(const TextBuffer& o);
+  TextBuffer& operator=(const TextBuffer& o);
 
-  const std::string& Text() const { return text_; }
-  int Size() const { return static_cast<int>(text_.size()); }
+  // The whole text as one string (built once after edits; valid until the next).
+  const std::string& Text() const { return text_.Whole(); }
+  int Size() const { return text_.Size(); }
+  char At(int pos) const { return text_.At(pos); }  // 0 <= pos < Size()
+  std::string Substr(int pos, int count) const;
+  bool Equals(std::string_view s) const;
   void SetText(std::string text);
   void SetSplitLines(bool split);
   // 0: no wrapping. Rows break after a blank (one blank may hang past the
@@ -26,14 +159,14 @@ class TextBuffer {
   // Replaces count bytes at pos by s.
   void Replace(int pos, int count, std::string_view s);
 
-  int LineCount() const { return static_cast<int>(lines_.size()); }
+  int LineCount() const { return rows_.Lines(); }
   int LineOf(int pos) const;  // the line whose content or break holds pos
-  int LineStart(int line) const { return lines_[line].start; }
-  int LineEnd(int line) const { return lines_[line].start + lines_[line].len; }  // before the break
-  int BreakLength(int line) const { return lines_[line].brk; }
+  int LineStart(int line) const;
+  int LineEnd(int line) const;  // before the break
+  int BreakLength(int line) const;
 
   // Display rows.
-  int RowCount() const;
+  int RowCount() const { return rows_.Count(); }
   int RowOf(int pos) const;       // the row where the caret at pos shows
   int ColumnOf(int pos) const;    // its column there
   int RowStart(int row) const;
@@ -45,26 +178,13 @@ class TextBuffer {
   int PosAt(int row, int col) const;
 
  private:
-  struct Line {
-    int start = 0, len = 0, brk = 0;
-    std::vector<int> rows;  // row starts relative to the line start; rows[0] == 0
-  };
-  // Lines of [begin, end); toEnd: the range holds the text's last line.
-  void Parse(int begin, int end, bool toEnd, std::vector<Line>& out) const;
-  void Wrap(Line& line) const;
-  // Re-wraps after an edit inside the line at relative offset rel that
-  // replaced removed bytes by added ones; stops where old rows line up again.
-  void Rewrap(Line& line, int rel, int removed, int added) const;
-  int NextBreak(const Line& line, int s) const;  // -1: s starts the last row
-  void EnsureFirstRows() const;
+  void LayoutAll();
+  TextRows::Place RowPlace(int row) const;
 
-  std::string text_;
+  TextChunks text_;
+  TextRows rows_;
   bool split_;
   int width_;
-  std::vector<Line> lines_;
-  mutable std::vector<int> firstRow_;  // display row of each line's first row
-  mutable int firstRowValid_ = 0;      // firstRow_ is right for lines before this
-  mutable int rowCount_ = 0;
 };
 
 }  // namespace rt
