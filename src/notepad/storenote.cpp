@@ -11,20 +11,24 @@ void StoreNote(Vesta& v) {
   v.NotepadUndo.clear();
   const std::string key = notes::NoteKey(static_cast<core::DaySerial>(v.NotepadDate));
   const char flag = notes::MakeFlag(f.Option7.Value, !f.Option5.Value);
-  // Whatever put text into the box, the table never gets a record separator.
-  std::string text = f.Text1.Text();
-  ReplaceSeparators(text);
+  // Whatever put text into the box, the table never gets a record separator
+  // (the key and the flag hold none). The record is made with one copy of
+  // the text, which may be megabytes long.
+  std::string record = key + flag;
+  f.Text1.AppendTextTo(record);
+  ReplaceSeparators(record);
+  const bool empty = record.size() == key.size() + 1;
   const int i = notes::FindNote(v, key);
 
   if (i == 0) {
-    if (text.empty()) {
+    if (empty) {
       f.Hide();
       return;
     }
-    notes::AddNote(v, key + flag + text);
+    notes::AddNote(v, std::move(record));
     f.Text1.SetText("");
-  } else if (!text.empty()) {
-    notes::ReplaceNote(v, i, key + flag + text);
+  } else if (!empty) {
+    notes::ReplaceNote(v, i, std::move(record));
     f.Text1.SetText("");
   } else {
     notes::RemoveNote(v, i);
