@@ -18,6 +18,8 @@ for prog in "$dir"/bench/bench_*; do
   echo "== $name"
   if [ "$name" = bench_terminal ]; then
     "$prog" "${VESTA_BENCH_RUNS:-11}" "$out/terminal.txt" || status=1
+  elif [ "$name" = bench_paste ]; then
+    "$prog" "$reps" "$out/paste.txt" || status=1
   else
     "$prog" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
             --benchmark_out="$out/$name.csv" --benchmark_out_format=csv || status=1
@@ -33,6 +35,7 @@ fi
 # and real time in microseconds.
 {
   [ -f "$out/terminal.txt" ] && cat "$out/terminal.txt"
+  [ -f "$out/paste.txt" ] && cat "$out/paste.txt"
   for csv in "$out"/*.csv; do
     awk -F, '
       /^"?name/ { header = 1; next }
@@ -124,5 +127,30 @@ awk -v reps="$reps" '
       row("typing one key into a 300 kB note (lines)", sprintf("%.1f us", v["BM_TypeInMiddle/1.cpu_us"]), "< 1000 us", v["BM_TypeInMiddle/1.cpu_us"] < 1000)
       row("typing one key into a 300 kB note (one line)", sprintf("%.1f us", v["BM_TypeInMiddle/0.cpu_us"]), "< 1000 us", v["BM_TypeInMiddle/0.cpu_us"] < 1000)
     }
+    # The 30 MB note, next to what copying its bytes costs here.
+    copy = has("BM_Copy30MB.cpu_us") ? v["BM_Copy30MB.cpu_us"] / 1000 : 0
+    if (copy) row("copying 30 MB into new memory (the floor)", sprintf("%.1f ms", copy), "")
+    if (has("BM_OpenNotepad30MB.cpu_us")) {
+      o = v["BM_OpenNotepad30MB.cpu_us"] / 1000
+      row("open the Notepad on a 30 MB note", sprintf("%.1f ms", o) (copy ? sprintf(" (%.1f x copy)", o / copy) : ""), "<= 15 ms", o <= 15)
+    }
+    if (has("BM_SetText30MB.cpu_us")) row("  of which the text box lays out its rows", sprintf("%.1f ms", v["BM_SetText30MB.cpu_us"] / 1000), "")
+    for (k = 0; k <= 2; ++k) {
+      key = "BM_KeyIn30MBNote/" k ".cpu_us"
+      if (has(key)) row("a key " (k == 0 ? "at the start of" : k == 1 ? "in the middle of" : "at the end of") " a 30 MB note", sprintf("%.1f us", v[key]), "<= 500 us", v[key] <= 500)
+    }
+    for (k = 0; k <= 1; ++k) {
+      key = "BM_Ok30MBNote/" k ".cpu_us"
+      if (has(key)) {
+        o = v[key] / 1000
+        row("OK on a 30 MB note, " (k ? "after a key" : "unchanged"), sprintf("%.1f ms", o) (copy ? sprintf(" (%.1f x copy)", o / copy) : ""), "")
+      }
+    }
+    if (has("paste_cpu_ms")) {
+      row("paste 300 kB into the Notepad (pty), CPU", sprintf("%.1f ms", v["paste_cpu_ms"]), "<= 50 ms", v["paste_cpu_ms"] <= 50)
+      row("  first byte to the last frame", sprintf("%.1f ms", v["paste_real_ms"]), "")
+      row("  CAL.DAT holds the pasted text", v["paste_stored"] ? "yes" : "NO", "")
+    }
+    if (has("BM_Paste300k.cpu_us")) row("  the same paste on the headless screen", sprintf("%.1f ms", v["BM_Paste300k.cpu_us"] / 1000), "")
   }' "$out/figures.txt"
 exit "$status"

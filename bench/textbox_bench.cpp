@@ -103,8 +103,9 @@ void BM_SetText300k(benchmark::State& state) {
 }
 BENCHMARK(BM_SetText300k)->Unit(benchmark::kMillisecond);
 
-// A 30 MB note given to a Notepad-sized box and drawn, against copying the
-// same bytes into new memory (what giving the box its own text must cost).
+// A 30 MB note moved into a Notepad-sized box and drawn (the box's own work:
+// its rows), and copying the same bytes into new memory (what giving the box
+// a text of its own costs before that).
 std::string Prose30MB() {
   std::string s;
   const std::string lines = Prose(true);
@@ -117,11 +118,12 @@ void BM_SetText30MB(benchmark::State& state) {
   const std::string text = Prose30MB();
   Box b(true);
   for (auto _ : state) {
-    b.tb.SetText(text);
-    b.Paint();
     state.PauseTiming();
     b.tb.SetText("");
+    std::string copy = text;
     state.ResumeTiming();
+    b.tb.SetText(std::move(copy));
+    b.Paint();
   }
 }
 BENCHMARK(BM_SetText30MB)->Unit(benchmark::kMillisecond);

@@ -50,11 +50,12 @@ std::string Prose(std::size_t bytes) {
 
 // The program started with one note of `bytes` bytes on 12 March 2026.
 struct Desk {
+  // bytes 0: no note at all.
   explicit Desk(std::size_t bytes) {
     std::string tmpl = (fs::temp_directory_path() / "vesta-bench-XXXXXX").string();
     if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
     dir = tmpl;
-    {
+    if (bytes > 0) {
       std::ofstream out(fs::path(dir) / "CAL.DAT", std::ios::binary);
       out << notes::NoteKey(core::DateSerial(kToday.Year, kToday.Month, kDay)) << '*' << Prose(bytes)
           << notes::NoteSeparator;
@@ -64,7 +65,7 @@ struct Desk {
     v->clock = core::FixedClock(kToday);
     Startup(*v, dir);
     app.Pump();
-    if (v->NoteCount != 1) std::abort();
+    if (v->NoteCount != (bytes > 0 ? 1 : 0)) std::abort();
   }
   ~Desk() {
     v.reset();
@@ -160,6 +161,28 @@ void BM_Ok30MBNote(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "after a key" : "unchanged");
 }
 BENCHMARK(BM_Ok30MBNote)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 300 kB pasted into the Notepad of an empty day, decoded from the bytes a
+// terminal sends (lines ended by CR) in reads of 4096 bytes, each read
+// followed by the frame the run time draws.
+void BM_Paste300k(benchmark::State& state) {
+  std::string paste = Prose(300 * 1024);
+  for (std::size_t i = 0; i + 1 < paste.size(); ++i)
+    if (paste[i] == '\r' && paste[i + 1] == '\n') paste.erase(i + 1, 1);
+  Desk d(0);
+  for (auto _ : state) {
+    d.OpenDay();
+    for (std::size_t at = 0; at < paste.size(); at += 4096) {
+      d.screen.Feed(std::string_view(paste).substr(at, 4096));
+      d.app.Pump();
+    }
+    state.PauseTiming();
+    if (d.v->Form2->Text1.Text().size() <= paste.size()) std::abort();
+    d.Key(rt::KeyEscape);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Paste300k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,7 +12,9 @@ void StoreNote(Vesta& v) {
   const std::string key = notes::NoteKey(static_cast<core::DaySerial>(v.NotepadDate));
   const char flag = notes::MakeFlag(f.Option7.Value, !f.Option5.Value);
   // Whatever put text into the box, the table never gets a record separator.
-  std::string text = f.Text1.Text();
+  // The text, which may be megabytes long, is copied out of the box once.
+  std::string text;
+  f.Text1.AppendTextTo(text);
   ReplaceSeparators(text);
   // The record OpenDay showed; nothing else in the table is touched, not even
   // a record of the open day that gave way to an every-year one.

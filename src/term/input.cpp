@@ -251,22 +251,51 @@ bool InRun(const Event& e) {
 void InputDecoder::JoinRuns(std::vector<Event>& out, std::size_t from) const {
   std::size_t w = from;
   for (std::size_t r = from; r < out.size();) {
-    std::size_t e = r;
-    while (e < out.size() && InRun(out[e])) ++e;
-    if (e - r >= 2) {
-      Event t;
-      t.kind = Event::Kind::Text;
-      t.text.reserve(e - r);
-      for (std::size_t i = r; i < e; ++i) t.text += static_cast<char>(out[i].key.Char);
-      out[w++] = std::move(t);
-      r = e;
+    std::size_t e = r, chars = 0;
+    for (; e < out.size(); ++e) {
+      if (out[e].kind == Event::Kind::Text) chars += out[e].text.size();
+      else if (InRun(out[e])) ++chars;
+      else break;
+    }
+    if (e == r) {
+      if (w != r) out[w] = std::move(out[r]);
+      ++w;
+      ++r;
       continue;
     }
-    if (w != r) out[w] = std::move(out[r]);
-    ++w;
-    ++r;
+    // One character stays the key it is.
+    Event joined;
+    if (chars == 1) {
+      const std::uint8_t c = out[r].kind == Event::Kind::Text ? static_cast<std::uint8_t>(out[r].text[0]) : out[r].key.Char;
+      joined.kind = Event::Kind::Key;
+      joined.key = TypedKey(c);
+    } else if (e - r == 1) {
+      joined = std::move(out[r]);
+    } else {
+      joined.kind = Event::Kind::Text;
+      joined.text.reserve(chars);
+      for (std::size_t i = r; i < e; ++i) {
+        if (out[i].kind == Event::Kind::Text) joined.text += out[i].text;
+        else joined.text += static_cast<char>(out[i].key.Char);
+      }
+    }
+    out[w++] = std::move(joined);
+    r = e;
   }
   out.resize(w);
+}
+
+std::size_t InputDecoder::TakeAscii(std::string_view s, std::vector<Event>& out, std::size_t from) {
+  std::size_t n = 0;
+  while (n < s.size() && RunsWith(static_cast<std::uint8_t>(s[n])) && static_cast<std::uint8_t>(s[n]) < 0x80) ++n;
+  if (n == 0) return 0;
+  if (out.size() <= from || out.back().kind != Event::Kind::Text) {
+    Event t;
+    t.kind = Event::Kind::Text;
+    out.push_back(std::move(t));
+  }
+  out.back().text.append(s.substr(0, n));
+  return n;
 }
 
 bool InputDecoder::DecodeText(std::vector<Event>& out) {
@@ -385,7 +414,13 @@ void InputDecoder::Feed(std::string_view bytes, Millis now, std::vector<Event>& 
   const std::size_t old = pending_.size();
   pending_.append(bytes);
   const std::size_t total = pending_.size();
-  while (used_ < pending_.size() && DecodeOne(out, false)) {
+  while (used_ < pending_.size()) {
+    if (TextRuns) {
+      const std::size_t n = TakeAscii(std::string_view(pending_).substr(used_), out, from);
+      used_ += n;
+      if (n > 0) continue;
+    }
+    if (!DecodeOne(out, false)) break;
   }
   pending_.erase(0, used_);
   used_ = 0;

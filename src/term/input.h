@@ -59,6 +59,9 @@ class InputDecoder {
   bool DecodeText(std::vector<Event>& out);
   // Joins the runs of typed characters among out[from...].
   void JoinRuns(std::vector<Event>& out, std::size_t from) const;
+  // Plain ASCII characters (and CR, LF) at the front of s, which decode to
+  // themselves in every mode, as text after out[from...]; how many.
+  static std::size_t TakeAscii(std::string_view s, std::vector<Event>& out, std::size_t from);
   std::string pending_;
   std::size_t used_ = 0;  // bytes of pending_ already decoded
   Millis since_ = 0;  // arrival of pending_'s first byte

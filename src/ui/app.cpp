@@ -210,17 +210,50 @@ TextBox* App::Impl::TypingBox() const {
 
 void App::Impl::TypeRun(std::string_view run) {
   for (std::size_t i = 0; i < run.size();) {
-    // Each character is its key, with KeyDown and KeyPress as ever; while
-    // they go to one text box, it keeps what they type and takes it at the
-    // end as one edit, before the one frame drawn after them.
     TextBox* box = TypingBox();
-    if (box) box->HoldTyping(true);
+    if (!box) {
+      // Keys for a form, a list or a message box: one event each.
+      Guarded([&] { Key(TypedKey(static_cast<std::uint8_t>(run[i++]))); });
+      Finish();
+      continue;
+    }
+    // Each character is its key, with KeyDown and KeyPress as Key gives
+    // them (none of Key's own keys is among them); the box keeps what they
+    // type and takes it at the end as one edit, before the one frame drawn
+    // after them. Only a handler can change where the next key goes.
+    box->HoldTyping(true);
+    const Form* form = app.ActiveForm();
+    // Where the next key goes has not changed; Focused() was asked already.
+    auto unmoved = [&] {
+      return boxes.Empty() && !menu.Busy() && app.ActiveForm() == form && form->State != WindowState::Minimized;
+    };
     Guarded([&] {
-      do {
-        Key(TypedKey(static_cast<std::uint8_t>(run[i++])));
-      } while (box && i < run.size() && TypingBox() == box);
+      while (i < run.size()) {
+        const KeyEvent k = TypedKey(static_cast<std::uint8_t>(run[i++]));
+        bool handled = false;
+        int code = k.Code;
+        if (code != 0 && box->KeyDown) {
+          box->KeyDown(code, k.Shift);
+          handled = true;
+          if (code == 0 || app.Focused() != box) {
+            if (app.Focused() == box && unmoved()) continue;
+            break;
+          }
+        }
+        int ascii = k.Char;
+        if (ascii != 0 && box->KeyPress) {
+          box->KeyPress(ascii);
+          handled = true;
+          if (ascii == 0 || app.Focused() != box) {
+            if (app.Focused() == box && unmoved()) continue;
+            break;
+          }
+        }
+        box->OnKey(KeyEvent{code, k.Shift, static_cast<std::uint8_t>(ascii)});
+        if (handled && !unmoved()) break;
+      }
     });
-    if (box) Guarded([box] { box->HoldTyping(false); });
+    Guarded([box] { box->HoldTyping(false); });
     Finish();
   }
 }

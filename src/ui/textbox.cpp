@@ -92,6 +92,12 @@ const std::string& TextBox::Text() const {
   return impl_->buf.Text();
 }
 
+void TextBox::AppendTextTo(std::string& out) const {
+  Flush(*this, *impl_);
+  out.reserve(out.size() + static_cast<std::size_t>(impl_->buf.Size()));
+  impl_->buf.AppendTo(out);
+}
+
 void TextBox::SetText(std::string text) {
   Flush(*this, *impl_);
   if (impl_->buf.Equals(text)) return;
@@ -268,6 +274,9 @@ struct Editor {
   // that allows and one Change. The first goes in alone, so that the view
   // follows the caret from where it was as it does key by key.
   void TypeRun(std::string_view run) {
+    bool refused[256] = {};
+    for (char c : tb.Refused) refused[static_cast<std::uint8_t>(c)] = true;
+    auto takes = [&refused](char c) { return static_cast<std::uint8_t>(c) >= 32 && !refused[static_cast<std::uint8_t>(c)]; };
     bool edited = false;
     std::size_t i = 0;
     while (i < run.size() && !edited) edited = ApplyTyped(run[i++]);
@@ -278,7 +287,7 @@ struct Editor {
       s.reserve(run.size() - i + static_cast<std::size_t>(std::count(run.begin() + static_cast<std::ptrdiff_t>(i), run.end(), '\r')));
       for (; i < run.size(); ++i) {
         if (run[i] == '\r') s += "\r\n";
-        else if (Takes(static_cast<std::uint8_t>(run[i]))) s += run[i];
+        else if (takes(run[i])) s += run[i];
       }
       if (!s.empty()) ApplyToSelection(s);
     } else {
@@ -292,7 +301,7 @@ struct Editor {
         }
         std::string s;
         for (; i < run.size() && run[i] != '\r'; ++i)
-          if (Takes(static_cast<std::uint8_t>(run[i]))) s += run[i];
+          if (takes(run[i])) s += run[i];
         if (s.empty()) continue;
         std::string_view rest = s;
         if (m.caret != m.anchor) {

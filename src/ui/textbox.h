@@ -24,6 +24,9 @@ class TextBox : public Control {
   std::string Refused;
 
   const std::string& Text() const;
+  // Appends the text to out: one copy, where Text() after an edit first
+  // joins the text into one string of its own.
+  void AppendTextTo(std::string& out) const;
   void SetText(std::string text);  // fires Change when it differs
   int SelStart() const;
   int SelLength() const;

@@ -64,6 +64,40 @@ struct ChunkSource {
   }
 };
 
+// The chunks as an edit will leave them, read before the edit is made: the
+// rows already there are laid out again from the old text while the new
+// ones are found.
+struct EditedSource {
+  ChunkSource old;
+  int pos, count;
+  std::string_view s;
+  int delta() const { return Len(s.size()) - count; }
+  int Size() const { return old.Size() + delta(); }
+  char At(int i) const {
+    if (i < pos) return old.At(i);
+    if (i < pos + Len(s.size())) return s[static_cast<std::size_t>(i - pos)];
+    return old.At(i - delta());
+  }
+  int FindBreak(int from, int limit) const {
+    const int added = pos + Len(s.size());
+    if (from < pos) {
+      const int to = std::min(limit, pos);
+      const int e = old.FindBreak(from, to);
+      if (e < to) return e;
+      from = to;
+    }
+    if (from < limit && from < added) {
+      const int to = std::min(limit, added);
+      const char* base = s.data() - pos;
+      const char* hit = FindBreakIn(base + from, base + to);
+      if (hit < base + to) return Len(hit - base);
+      from = to;
+    }
+    if (from < limit) return old.FindBreak(from - delta(), limit - delta()) + delta();
+    return limit;
+  }
+};
+
 // Cuts bytes into own chunks of nearly equal size, none over kMaxChunk.
 template <class Chunk>
 void Cut(std::string_view s, std::vector<Chunk>& out) {
@@ -604,12 +638,13 @@ void TextBuffer::Replace(int pos, int count, std::string_view s) {
   // from there.
   TextRows::Place old = rows_.ByPos(pos + count);
   const int oldCount = rows_.Count();
-  text_.Replace(pos, count, s);
   // Past the edit the bytes are the old ones shifted: once a new row starts
-  // where an old one did, the rest are the old rows.
+  // where an old one did, the rest are the old rows. The old text stays
+  // until the rows are in, so that old rows are laid out from it.
   int joins = oldCount;
   std::vector<TextRow> fresh;
-  LayOut(ChunkSource{text_}, split_, width_, from, [&fresh](const TextRow& r) { fresh.push_back(r); },
+  LayOut(EditedSource{ChunkSource{text_}, pos, count, s}, split_, width_, from,
+         [&fresh](const TextRow& r) { fresh.push_back(r); },
          [&](int next) {
            if (next < editEnd) return false;
            const int target = next - delta;
@@ -619,6 +654,7 @@ void TextBuffer::Replace(int pos, int count, std::string_view s) {
            return true;
          });
   rows_.Replace(first, joins, fresh);
+  text_.Replace(pos, count, s);
 }
 
 TextRows::Place TextBuffer::RowPlace(int row) const { return rows_.ByRow(std::clamp(row, 0, RowCount() - 1)); }

@@ -148,6 +148,7 @@ class TextBuffer {
   int Size() const { return text_.Size(); }
   char At(int pos) const { return text_.At(pos); }  // 0 <= pos < Size()
   std::string Substr(int pos, int count) const;
+  void AppendTo(std::string& out) const { text_.AppendTo(out, 0, Size()); }
   bool Equals(std::string_view s) const;
   void SetText(std::string text);
   void SetSplitLines(bool split);
