@@ -61,7 +61,7 @@ std::string HomeDir() {
 }  // namespace
 
 std::string DataHomeFile() {
-  // The base directory specification ignores a relative XDG_DATA_HOME.
+  // XDG base directories are absolute paths; a relative XDG_DATA_HOME is ignored.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return Join(xdg, "vesta/CAL.DAT");
   const std::string home = HomeDir();
   return home.empty() ? std::string() : Join(home, ".local/share/vesta/CAL.DAT");
