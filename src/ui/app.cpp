@@ -106,6 +106,13 @@ void App::Impl::FireTimers() {
 
 App::Impl::Step App::Impl::StepOnce() {
   if (app.ended_) return Step::Ended;
+  if (runAt < run.size()) {
+    Event ev;
+    ev.kind = Event::Kind::Key;
+    ev.key = TypedKey(static_cast<std::uint8_t>(run[runAt++]));
+    app.Dispatch(ev);
+    return app.ended_ ? Step::Ended : Step::Go;
+  }
   std::optional<Millis> deadline = ArmTimers();
   Event ev = app.backend.NextEvent(deadline);
   switch (ev.kind) {
@@ -208,12 +215,18 @@ TextBox* App::Impl::TypingBox() const {
   return c && c->Kind == ControlKind::TextBox ? static_cast<TextBox*>(c) : nullptr;
 }
 
-void App::Impl::TypeRun(std::string_view run) {
-  for (std::size_t i = 0; i < run.size();) {
+void App::Impl::TypeRun(std::string text) {
+  // A run that comes while a handler's loop has the rest of another keeps
+  // that one's place.
+  std::string outer = std::move(run);
+  const std::size_t outerAt = runAt;
+  run = std::move(text);
+  runAt = 0;
+  while (runAt < run.size() && !app.ended_) {
     TextBox* box = TypingBox();
     if (!box) {
       // Keys for a form, a list or a message box: one event each.
-      Guarded([&] { Key(TypedKey(static_cast<std::uint8_t>(run[i++]))); });
+      Guarded([&] { Key(TypedKey(static_cast<std::uint8_t>(run[runAt++]))); });
       Finish();
       continue;
     }
@@ -225,11 +238,12 @@ void App::Impl::TypeRun(std::string_view run) {
     const Form* form = app.ActiveForm();
     // Where the next key goes has not changed; Focused() was asked already.
     auto unmoved = [&] {
-      return boxes.Empty() && !menu.Busy() && app.ActiveForm() == form && form->State != WindowState::Minimized;
+      return !app.ended_ && boxes.Empty() && !menu.Busy() && app.ActiveForm() == form &&
+             form->State != WindowState::Minimized;
     };
     Guarded([&] {
-      while (i < run.size()) {
-        const KeyEvent k = TypedKey(static_cast<std::uint8_t>(run[i++]));
+      while (runAt < run.size()) {
+        const KeyEvent k = TypedKey(static_cast<std::uint8_t>(run[runAt++]));
         bool handled = false;
         int code = k.Code;
         if (code != 0 && box->KeyDown) {
@@ -256,6 +270,8 @@ void App::Impl::TypeRun(std::string_view run) {
     Guarded([box] { box->HoldTyping(false); });
     Finish();
   }
+  run = std::move(outer);
+  runAt = outerAt;
 }
 
 Control* App::Impl::AccessKeyOwner(const Form& f, char letter) {

@@ -113,8 +113,13 @@ struct App::Impl {
   static Control* AccessKeyOwner(const Form& f, char letter);
   // Characters that came together: the keys each stands for, with the text
   // box that has the focus held so that what it types goes in as one edit.
-  void TypeRun(std::string_view run);
+  void TypeRun(std::string text);
   TextBox* TypingBox() const;
+  // The characters of that event not yet given as keys. A loop run inside a
+  // handler on the way (a message box's) takes them one key at a time, as it
+  // would have taken the keys of the read.
+  std::string run;
+  std::size_t runAt = 0;
 
   void Mouse(MouseEvent m);
   Form* FormAt(int row, int col) const;

@@ -424,10 +424,18 @@ void TextBox::Paint(Canvas& canvas, bool focused) const {
   if (MultiLine) {
     const int top = ClampedTop(m, a);
     const int count = m.buf.RowCount();
-    for (int i = 0; i < a.rows && top + i < count; ++i) {
-      const int s = m.buf.RowStart(top + i), e = m.buf.RowEnd(top + i);
-      for (int p = s; p < e && p - s < a.cols; ++p) put(a.top + i, a.left + p - s, p);
-    }
+    int i = 0;
+    std::string shown;
+    m.buf.ForRows(top, a.rows, [&](int s, int e) {
+      shown.clear();
+      m.buf.AppendTo(shown, s, std::min(e - s, a.cols));
+      for (int c = 0; c < static_cast<int>(shown.size()); ++c) {
+        const bool sel = s + c >= selS && s + c < selE;
+        canvas.Put(a.top + i, a.left + c, static_cast<std::uint8_t>(shown[static_cast<std::size_t>(c)]),
+                   sel ? bg : fg, sel ? fg : bg);
+      }
+      ++i;
+    });
     if (a.barCol >= 0 && a.rows > 0)
       ScrollBar{a.top, a.rows, top, std::max(count - a.rows, 0)}.Paint(canvas, a.barCol, fg, bg);
   } else if (a.rows > 0) {

@@ -23,7 +23,7 @@ class TextBox : public Control {
   // Bytes the box refuses to take from typing or pasting (besides control bytes).
   std::string Refused;
 
-  const std::string& Text() const;
+  const std::string& Text() const;  // valid until the text next changes
   // Appends the text to out: one copy, where Text() after an edit first
   // joins the text into one string of its own.
   void AppendTextTo(std::string& out) const;

@@ -45,6 +45,7 @@ struct FlatSource {
   int Size() const { return n; }
   char At(int i) const { return p[i]; }
   int FindBreak(int from, int limit) const { return Len(FindBreakIn(p + from, p + limit) - p); }
+  const char* Window(int from, int, char*) const { return p + from; }
 };
 
 // ...or the chunks.
@@ -61,6 +62,18 @@ struct ChunkSource {
       from += n;
     }
     return limit;
+  }
+  // The bytes [from, from + n) in one piece: in their chunk, or copied.
+  const char* Window(int from, int n, char* scratch) const {
+    std::string_view span = t.Span(from);
+    if (Len(span.size()) >= n) return span.data();
+    for (int have = 0; have < n;) {
+      span = t.Span(from + have);
+      const int k = std::min(n - have, Len(span.size()));
+      std::memcpy(scratch + have, span.data(), static_cast<std::size_t>(k));
+      have += k;
+    }
+    return scratch;
   }
 };
 
@@ -95,6 +108,14 @@ struct EditedSource {
     }
     if (from < limit) return old.FindBreak(from - delta(), limit - delta()) + delta();
     return limit;
+  }
+  const char* Window(int from, int n, char* scratch) const {
+    const int added = pos + Len(s.size());
+    if (from + n <= pos) return old.Window(from, n, scratch);
+    if (from >= pos && from + n <= added) return s.data() + (from - pos);
+    if (from >= added) return old.Window(from - delta(), n, scratch);
+    for (int i = 0; i < n; ++i) scratch[i] = At(from + i);
+    return scratch;
   }
 };
 
@@ -303,30 +324,46 @@ namespace {
 template <class Source, class Emit, class Stop>
 void LayOut(const Source& src, bool split, int width, int s, Emit&& emit, Stop&& stop) {
   const int n = src.Size();
-  for (;;) {
-    const int limit = width > 0 ? std::min(s + width, n) : n;
-    const int e = split ? src.FindBreak(s, limit) : limit;
-    if (e < limit || width <= 0 || n - s < width) {
+  if (width <= 0) {
+    // Rows are lines.
+    for (;;) {
+      const int e = split ? src.FindBreak(s, n) : n;
       std::uint8_t brk = 0;
-      if (e < n && split) brk = src.At(e) == '\r' && e + 1 < n && src.At(e + 1) == '\n' ? 2 : 1;
+      if (e < n) brk = src.At(e) == '\r' && e + 1 < n && src.At(e + 1) == '\n' ? 2 : 1;
       emit(TextRow{e - s, brk, true});
       if (brk == 0) return;
       s = e + brk;
+      if (stop(s)) return;
+    }
+  }
+  // Each row is decided by the bytes of its width and one more.
+  std::vector<char> scratch(static_cast<std::size_t>(width) + 1);
+  for (;;) {
+    const int len = std::min(width + 1, n - s);
+    const char* w = src.Window(s, len, scratch.data());
+    const int lim = std::min(width, n - s);
+    const int e = split ? Len(FindBreakIn(w, w + lim) - w) : lim;
+    if (e < lim || n - s < width) {
+      std::uint8_t brk = 0;
+      if (s + e < n) brk = w[e] == '\r' && s + e + 1 < n && w[e + 1] == '\n' ? 2 : 1;
+      emit(TextRow{e, brk, true});
+      if (brk == 0) return;
+      s += e + brk;
     } else {
       // A blank just past a full row hangs at its end, so a word that fits
       // exactly stays on the row.
-      int q = s + width;
-      if (q < n && src.At(q) == ' ') {
+      int q = width;
+      if (q < n - s && w[q] == ' ') {
         ++q;
       } else {
-        for (int k = s + width; k > s; --k)
-          if (src.At(k - 1) == ' ') {
+        for (int k = width; k > 0; --k)
+          if (w[k - 1] == ' ') {
             q = k;
             break;
           }
       }
-      emit(TextRow{q - s, 0, false});
-      s = q;
+      emit(TextRow{q, 0, false});
+      s += q;
     }
     if (stop(s)) return;
   }

@@ -149,6 +149,7 @@ class TextBuffer {
   char At(int pos) const { return text_.At(pos); }  // 0 <= pos < Size()
   std::string Substr(int pos, int count) const;
   void AppendTo(std::string& out) const { text_.AppendTo(out, 0, Size()); }
+  void AppendTo(std::string& out, int pos, int count) const { text_.AppendTo(out, pos, count); }
   bool Equals(std::string_view s) const;
   void SetText(std::string text);
   void SetSplitLines(bool split);
@@ -177,6 +178,18 @@ class TextBuffer {
   // The caret position nearest to (row, col); never past the row's last
   // position (a wrapped row's end belongs to the next row).
   int PosAt(int row, int col) const;
+  // f(start, end) for the characters drawn on each of rows [first, first +
+  // count) that there are, in order.
+  template <class F>
+  void ForRows(int first, int count, F&& f) const {
+    if (count <= 0 || first < 0 || first >= RowCount()) return;
+    TextRows::Place p = rows_.ByRow(first);
+    for (int i = 0;; ++i) {
+      f(p.start, p.start + p.r.len);
+      if (i + 1 >= count || p.row + 1 >= RowCount()) return;
+      p = rows_.After(p);
+    }
+  }
 
  private:
   void LayoutAll();

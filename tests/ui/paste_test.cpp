@@ -90,6 +90,13 @@ const PasteCase kPastes[] = {
        };
      },
      "name\rmore", "", "namemore"},
+    {"Enter that opens a message box: the keys after it go to the box", [](Desk& d) {
+       d.line.SetFocus();
+       d.line.KeyDown = [&d](int& code, int) {
+         if (code == KeyReturn) d.h.app.MsgBox("saved " + d.line.Text());
+       };
+     },
+     "ab\rcd\ref", "", "abef"},
     {"KeyDown drops a key, KeyPress changes one", [](Desk& d) {
        d.note.KeyDown = [](int& code, int) {
          if (code == 'Q') code = 0;
@@ -135,6 +142,7 @@ TEST_P(Paste, OneEditTheSameAsKeyByKey) {
     EXPECT_EQ(box->SelLength(), other.SelLength()) << box->Name;
   }
   EXPECT_EQ(together.log, apart.log);
+  EXPECT_EQ(together.h.app.MessageLog, apart.h.app.MessageLog);
   EXPECT_EQ(vtest::Dump(together.h.screen.Screen()), vtest::Dump(apart.h.screen.Screen()));
   EXPECT_EQ(together.h.screen.Cursor().Row, apart.h.screen.Cursor().Row);
   EXPECT_EQ(together.h.screen.Cursor().Col, apart.h.screen.Cursor().Col);
