@@ -260,11 +260,18 @@ Bytes MeasureFixedDate(const std::string& dir, const std::string& term, const st
   }
   Bytes b;
   Clock::time_point last;
-  b.frame = ReadUntilQuiet(c.fd, std::chrono::milliseconds(300), last).size();
+  // VESTA_BENCH_DUMP=DIR keeps the bytes themselves, one file each, to read.
+  const char* dump = std::getenv("VESTA_BENCH_DUMP");
+  auto take = [&](const char* what) {
+    const std::string bytes = ReadUntilQuiet(c.fd, std::chrono::milliseconds(300), last);
+    if (dump != nullptr && *dump != 0) WriteFile(std::string(dump) + "/" + term + "." + what, bytes, false);
+    return bytes.size();
+  };
+  b.frame = take("frame");
   if (write(c.fd, "\x1b[6~", 4) != 4) {}
-  b.pgdn = ReadUntilQuiet(c.fd, std::chrono::milliseconds(300), last).size();
+  b.pgdn = take("pgdn");
   if (write(c.fd, "\x1b[C", 3) != 3) {}
-  b.move = ReadUntilQuiet(c.fd, std::chrono::milliseconds(300), last).size();
+  b.move = take("move");
   rusage ru{};
   QuitAndWait(c, ru);
   return b;

@@ -1,6 +1,8 @@
 #include "term/termwriter.h"
 
 #include <algorithm>
+#include <climits>
+#include <string_view>
 #include <utility>
 
 #include "sys/cp437.h"
@@ -17,10 +19,45 @@ bool LightPc(int pc) { return pc == LightGrey || pc >= DarkGrey; }
 
 bool BlankByte(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
 
-std::string Csi(int n, char final) { return "\x1b[" + std::to_string(n) + final; }
+void AppendNumber(std::string& out, int n) {
+  char digits[12];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (k > 0) out += digits[--k];
+}
+
+void AppendCsi(std::string& out, int n, char final) {
+  out += "\x1b[";
+  AppendNumber(out, n);
+  out += final;
+}
 
 // CSI n C and the like, with the count left out where it is 1.
-std::string CsiCount(int n, char final) { return n == 1 ? std::string("\x1b[") + final : Csi(n, final); }
+void AppendCsiCount(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) AppendNumber(out, n);
+  out += final;
+}
+
+int Digits(int n) {
+  int d = 1;
+  for (; n >= 10; n /= 10) ++d;
+  return d;
+}
+
+int CsiCost(int n) { return 3 + Digits(n); }
+
+int CsiCountCost(int n) { return n == 1 ? 3 : CsiCost(n); }
+
+int Utf8Size(char32_t u) { return u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4; }
+
+// A text look: glyph aside, what a cell needs of the pen.
+bool SameText(const TermWriter::Look& a, const TermWriter::Look& b) {
+  return a.Fg == b.Fg && a.Bg == b.Bg && a.Bold == b.Bold && a.Reverse == b.Reverse;
+}
 
 }  // namespace
 
@@ -29,7 +66,10 @@ bool TermWriter::Look::SameAs(const Look& want) const {
          (want.Blank() || (Fg == want.Fg && Bold == want.Bold));
 }
 
-TermWriter::TermWriter(TermCaps caps) : caps_(std::move(caps)) {}
+TermWriter::TermWriter(TermCaps caps) : caps_(std::move(caps)) {
+  for (const auto& [g, b] : caps_.Acs)
+    if (g >= 0x2500 && g < 0x2580) acsBox_[g - 0x2500] = b;
+}
 
 void TermWriter::Invalidate(bool cursorShown) {
   valid_ = false;
@@ -39,32 +79,35 @@ void TermWriter::Invalidate(bool cursorShown) {
   cursorShown_ = cursorShown;
 }
 
-void TermWriter::LooksOf(const Grid& grid, int row, std::vector<Look>& out) const {
-  out.resize(static_cast<std::size_t>(grid.Cols()));
-  int runFg = LightGrey;
-  for (int c = 0; c < grid.Cols(); ++c) {
-    const Cell& cell = grid.At(row, c);
-    Look& l = out[static_cast<std::size_t>(c)];
-    l.Glyph = Cp437ToUnicode(cell.Ch);
-    const int fg = cell.Fg & 15, bg = cell.Bg & 15;
-    if (caps_.Colours == 16) {
-      l.Fg = static_cast<std::int8_t>(TermColour(fg));
-      l.Bg = static_cast<std::int8_t>(TermColour(bg));
-      l.Bold = l.Reverse = false;
-    } else if (caps_.Colours == 8) {
-      // Bright text by bold; backgrounds lose their brightness.
-      l.Fg = static_cast<std::int8_t>(TermColour(fg & 7));
-      l.Bg = static_cast<std::int8_t>(TermColour(bg & 7));
-      l.Bold = (fg & 8) != 0;
-      l.Reverse = false;
-    } else {
-      // Light on dark stays plain, dark on light is reversed. A blank takes
-      // the text colour before it, so that a word's gaps look like the word.
-      const int eff = BlankByte(cell.Ch) && c > 0 ? runFg : fg;
-      runFg = eff;
-      l.Fg = l.Bg = -1;
-      l.Reverse = LightPc(bg) && !LightPc(eff);
-      l.Bold = (eff & 8) != 0;
+void TermWriter::LooksOf(const Grid& grid) {
+  const int rows = grid.Rows(), cols = grid.Cols();
+  want_.resize(static_cast<std::size_t>(rows * cols));
+  Look* l = want_.data();
+  for (int r = 0; r < rows; ++r) {
+    int runFg = LightGrey;
+    for (int c = 0; c < cols; ++c, ++l) {
+      const Cell& cell = grid.At(r, c);
+      l->Glyph = Cp437ToUnicode(cell.Ch);
+      const int fg = cell.Fg & 15, bg = cell.Bg & 15;
+      if (caps_.Colours == 16) {
+        l->Fg = static_cast<std::int8_t>(TermColour(fg));
+        l->Bg = static_cast<std::int8_t>(TermColour(bg));
+        l->Bold = l->Reverse = false;
+      } else if (caps_.Colours == 8) {
+        // Bright text by bold; backgrounds lose their brightness.
+        l->Fg = static_cast<std::int8_t>(TermColour(fg & 7));
+        l->Bg = static_cast<std::int8_t>(TermColour(bg & 7));
+        l->Bold = (fg & 8) != 0;
+        l->Reverse = false;
+      } else {
+        // Light on dark stays plain, dark on light is reversed. A blank takes
+        // the text colour before it, so that a word's gaps look like the word.
+        const int eff = BlankByte(cell.Ch) && c > 0 ? runFg : fg;
+        runFg = eff;
+        l->Fg = l->Bg = -1;
+        l->Reverse = LightPc(bg) && !LightPc(eff);
+        l->Bold = (eff & 8) != 0;
+      }
     }
   }
 }
@@ -83,10 +126,14 @@ void TermWriter::SetPen(const Look& l, std::string& out) {
   // Attributes go off only all together.
   const bool off = pen_.Reverse != static_cast<int>(l.Reverse) && !l.Reverse;
   const bool boldOff = !l.Blank() && pen_.Bold != static_cast<int>(l.Bold) && !l.Bold;
-  std::string params;
+  bool any = false;
   auto add = [&](int n) {
-    if (!params.empty()) params += ';';
-    params += std::to_string(n);
+    if (caps_.Ecma48) {
+      out += any ? ';' : '\x1b';
+      if (!any) out += '[';
+      AppendNumber(out, n);
+      any = true;
+    }
   };
   if (off || boldOff || pen_.Reverse < 0) {
     if (caps_.Ecma48) {
@@ -113,16 +160,40 @@ void TermWriter::SetPen(const Look& l, std::string& out) {
     if (caps_.Ecma48) add(l.Bg < 8 ? 40 + l.Bg : 100 + l.Bg - 8); else out += caps_.SetBg[static_cast<std::size_t>(l.Bg)];
     pen_.Bg = l.Bg;
   }
-  if (!params.empty()) out += "\x1b[" + params + "m";
+  if (any) out += 'm';
 }
 
-std::string TermWriter::FullMove(int row, int col) const {
-  if (!caps_.Ecma48) return caps_.Cup(row, col);
-  if (col == 0) return row == 0 ? std::string("\x1b[H") : Csi(row + 1, 'H');
-  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+// The absolute move; terminfo's string for a cell is made once.
+const std::string& TermWriter::CupString(int row, int col) {
+  if (cup_.size() != shown_.size()) cup_.assign(shown_.size(), std::string());
+  std::string& s = cup_[static_cast<std::size_t>(row * shownCols_ + col)];
+  if (s.empty()) s = caps_.Cup(row, col);
+  return s;
 }
 
+int TermWriter::FullMoveCost(int row, int col) {
+  if (!caps_.Ecma48) return static_cast<int>(CupString(row, col).size());
+  if (col == 0) return row == 0 ? 3 : CsiCost(row + 1);
+  return 4 + Digits(row + 1) + Digits(col + 1);
+}
+
+void TermWriter::AppendFullMove(int row, int col, std::string& out) {
+  if (!caps_.Ecma48) {
+    out += CupString(row, col);
+    return;
+  }
+  out += "\x1b[";
+  if (col == 0) {
+    if (row > 0) AppendNumber(out, row + 1);
+  } else {
+    AppendNumber(out, row + 1);
+    out += ';';
+    AppendNumber(out, col + 1);
+  }
+  out += 'H';
+}
 char TermWriter::AcsByte(char32_t glyph) const {
+  if (glyph >= 0x2500 && glyph < 0x2580) return acsBox_[glyph - 0x2500];
   for (const auto& [g, b] : caps_.Acs)
     if (g == glyph) return b;
   return 0;
@@ -152,105 +223,171 @@ void TermWriter::PutGlyph(char32_t glyph, std::string& out) {
   AppendUtf8(out, glyph);
 }
 
-// Writing the cells in between again, when the pen already fits them all.
-std::optional<std::string> TermWriter::Resend(int row, int fromCol, int col) const {
-  std::string s;
-  for (int c = fromCol; c < col; ++c) {
-    const Look& l = shown_[static_cast<std::size_t>(row * shownCols_ + c)];
-    if (l.Glyph == 0 || !PenFits(l) || !Writable(l.Glyph)) return std::nullopt;
-    if (acs_ == 1)
-      s += AcsByte(l.Glyph) != 0 ? AcsByte(l.Glyph) : static_cast<char>(l.Glyph);
-    else
-      AppendUtf8(s, l.Glyph);
+// The bytes of writing the cells in between again, when the pen already
+// fits them all; -1 when it does not.
+int TermWriter::ResendCost(int row, int fromCol, int col) const {
+  const Look* l = &shown_[static_cast<std::size_t>(row * shownCols_ + fromCol)];
+  int cost = 0;
+  for (int c = fromCol; c < col; ++c, ++l) {
+    if (l->Glyph == 0 || !PenFits(*l) || !Writable(l->Glyph)) return -1;
+    cost += acs_ == 1 ? 1 : Utf8Size(l->Glyph);
   }
-  return s;
+  return cost;
 }
 
-// How many cells after column c want exactly the look of cell c, so that
-// REP can write them: never into the last two columns. libvterm (the
-// terminal of several editors) wraps the character after a repeat that ends
-// in the last-but-one column, and terminals differ on the last column's
-// pending wrap.
-int TermWriter::RepeatRun(const std::vector<Look>& want, int c, int cols) const {
-  if (!caps_.Rep) return 0;
-  const Look& w = want[static_cast<std::size_t>(c)];
-  int end = c + 1;
-  const int limit = std::min(cols, termCols_ - 2);
-  while (end < limit) {
-    const Look& n = want[static_cast<std::size_t>(end)];
-    if (n.Glyph != w.Glyph || n.Bg != w.Bg || n.Reverse != w.Reverse || (!w.Blank() && (n.Fg != w.Fg || n.Bold != w.Bold)))
-      break;
-    ++end;
+void TermWriter::AppendResend(int row, int fromCol, int col, std::string& out) const {
+  const Look* l = &shown_[static_cast<std::size_t>(row * shownCols_ + fromCol)];
+  for (int c = fromCol; c < col; ++c, ++l) {
+    if (acs_ == 1) {
+      const char b = AcsByte(l->Glyph);
+      out += b != 0 ? b : static_cast<char>(l->Glyph);
+    } else {
+      AppendUtf8(out, l->Glyph);
+    }
   }
-  return end - c - 1;
 }
 
 // The cheapest way right along one row from a known column: the cells in
 // between again, a cursor-forward, or tabs and then one of those.
-std::optional<std::string> TermWriter::Forward(int row, int fromCol, int col) const {
-  std::optional<std::string> best;
-  auto consider = [&](std::optional<std::string> s) {
-    if (s && (!best || s->size() < best->size())) best = std::move(s);
-  };
-  auto plain = [&](int from) {
-    std::optional<std::string> s;
-    if (from == col) return std::optional<std::string>(std::string());
-    // A resend costs at least a byte a cell, so a long one never wins.
-    if (col - from <= 8) s = Resend(row, from, col);
-    if (caps_.Ecma48) {
-      std::string cuf = CsiCount(col - from, 'C');
-      if (!s || cuf.size() < s->size()) s = cuf;
+TermWriter::Along TermWriter::Forward(int row, int fromCol, int col) const {
+  auto plain = [&](int from, int tabs) {
+    Along a;
+    a.tabs = tabs;
+    a.from = from;
+    if (from == col) {
+      a.cost = tabs;
+      return a;
     }
-    return s;
+    int cost = INT_MAX;
+    if (caps_.Ecma48) {
+      cost = CsiCountCost(col - from);
+      a.tail = 'C';
+    }
+    // A resend costs at least a byte a cell, so a long one never wins.
+    if (col - from <= 8 && col - from <= cost) {
+      const int resend = ResendCost(row, from, col);
+      if (resend >= 0 && resend <= cost) {
+        cost = resend;
+        a.tail = 'R';
+      }
+    }
+    if (cost != INT_MAX) a.cost = tabs + cost;
+    return a;
   };
-  consider(plain(fromCol));
+  Along best = plain(fromCol, 0);
   if (caps_.Tabs > 0) {
     const int stop = col / caps_.Tabs * caps_.Tabs;
-    if (stop > fromCol)
-      if (auto rest = plain(stop))
-        consider(std::string(static_cast<std::size_t>(stop / caps_.Tabs - fromCol / caps_.Tabs), '\t') + *rest);
+    if (stop > fromCol) {
+      const Along tabs = plain(stop, stop / caps_.Tabs - fromCol / caps_.Tabs);
+      if (tabs.cost < best.cost) best = tabs;
+    }
   }
   return best;
 }
 
-// The cheapest way along one row, or nothing when only a full move will do.
-std::optional<std::string> TermWriter::Horizontal(int row, int fromCol, int col) const {
-  std::optional<std::string> best;
-  auto consider = [&](std::optional<std::string> s) {
-    if (s && (!best || s->size() < best->size())) best = std::move(s);
-  };
+// The cheapest way along one row; its cost is INT_MAX where only a full
+// move will do.
+TermWriter::Along TermWriter::Horizontal(int row, int fromCol, int col) const {
+  Along best;
+  if (fromCol == col) {
+    best.cost = 0;
+    return best;
+  }
   const bool held = fromCol >= termCols_;  // after the last column; only absolute moves are sure
-  if (fromCol == col) return std::string();
-  if (!held && col > fromCol) consider(Forward(row, fromCol, col));
-  if (!held && col < fromCol && caps_.Ecma48) consider(col == fromCol - 1 ? std::string("\b") : Csi(fromCol - col, 'D'));
-  if (auto fromStart = Forward(row, 0, col)) consider("\r" + *fromStart);
-  if (caps_.Ecma48 && caps_.Cha) consider(Csi(col + 1, 'G'));
+  if (!held && col > fromCol) best = Forward(row, fromCol, col);
+  if (!held && col < fromCol && caps_.Ecma48) {
+    // Backspaces, up to three, are shorter than a cursor-backward.
+    const int back = fromCol - col, cost = back <= 3 ? back : CsiCost(back);
+    if (cost < best.cost) {
+      best = Along{cost, false, 0, 'D', fromCol};
+    }
+  }
+  const Along fromStart = Forward(row, 0, col);
+  if (fromStart.cost != INT_MAX && fromStart.cost + 1 < best.cost) {
+    best = fromStart;
+    best.cost += 1;
+    best.cr = true;
+  }
+  if (caps_.Ecma48 && caps_.Cha && CsiCost(col + 1) < best.cost) best = Along{CsiCost(col + 1), false, 0, 'G', 0};
   return best;
+}
+
+void TermWriter::AppendAlong(int row, int col, const Along& a, std::string& out) const {
+  if (a.cr) out += '\r';
+  out.append(static_cast<std::size_t>(a.tabs), '\t');
+  switch (a.tail) {
+    case 'R':
+      AppendResend(row, a.from, col, out);
+      break;
+    case 'C':
+      AppendCsiCount(out, col - a.from, 'C');
+      break;
+    case 'D':
+      if (a.from - col <= 3) out.append(static_cast<std::size_t>(a.from - col), '\b');
+      else AppendCsi(out, a.from - col, 'D');
+      break;
+    case 'G':
+      AppendCsi(out, col + 1, 'G');
+      break;
+    default:
+      break;
+  }
 }
 
 void TermWriter::MoveTo(int row, int col, std::string& out) {
   if (row == row_ && col == col_) return;
-  std::string best = FullMove(row, col);
-  auto consider = [&](const std::optional<std::string>& s) {
-    if (s && s->size() < best.size()) best = *s;
+  int best = FullMoveCost(row, col);
+  char way = 'H';  // H: full move; else the rows by n, then along the row
+  int n = 0;
+  Along along;
+  auto consider = [&](char w, int k, int cost, const Along& a) {
+    if (a.cost != INT_MAX && cost + a.cost < best) {
+      best = cost + a.cost;
+      way = w;
+      n = k;
+      along = a;
+    }
   };
   if (row_ >= 0 && col_ >= 0) {
+    const bool held = col_ >= termCols_;
     if (row == row_) {
-      consider(Horizontal(row, col_, col));
-    } else if (row > row_ && row - row_ < static_cast<int>(best.size())) {
+      consider(0, 0, 0, Horizontal(row, col_, col));
+    } else if (row > row_) {
       // Line feeds go straight down: output processing is off.
-      const std::string down(static_cast<std::size_t>(row - row_), '\n');
-      if (auto h = Horizontal(row, 0, col)) consider("\r" + down + *h);
-      if (col_ < termCols_)
-        if (auto h = Horizontal(row, col_, col)) consider(down + *h);
+      const int down = row - row_;
+      const Along on = held ? Along{} : Horizontal(row, col_, col);
+      if (down < best) {
+        consider('r', down, down + 1, Horizontal(row, 0, col));
+        consider('n', down, down, on);
+      }
+      if (caps_.Ecma48 && down > 2) consider('B', down, CsiCountCost(down), on);
+    } else if (caps_.Ecma48 && !held) {
+      consider('A', row_ - row, CsiCountCost(row_ - row), Horizontal(row, col_, col));
     }
   }
-  out += best;
+  switch (way) {
+    case 'H':
+      AppendFullMove(row, col, out);
+      break;
+    case 'r':
+      out += '\r';
+      [[fallthrough]];
+    case 'n':
+      out.append(static_cast<std::size_t>(n), '\n');
+      break;
+    case 'A':
+    case 'B':
+      AppendCsiCount(out, n, way);
+      break;
+    default:
+      break;
+  }
+  if (way != 'H') AppendAlong(row, col, along, out);
   row_ = row;
   col_ = col;
 }
-
 void TermWriter::Redraw(const Grid& grid, int termRows, int termCols, std::string& out) {
+  if (shownCols_ != grid.Cols()) cup_.clear();
   shownRows_ = grid.Rows();
   shownCols_ = grid.Cols();
   Look erased;
@@ -261,11 +398,7 @@ void TermWriter::Redraw(const Grid& grid, int termRows, int termCols, std::strin
     int bg = 0;
     if (caps_.Colours > 0 && termRows == grid.Rows() && termCols == grid.Cols()) {
       int count[16] = {};
-      std::vector<Look> row;
-      for (int r = 0; r < grid.Rows(); ++r) {
-        LooksOf(grid, r, row);
-        for (const Look& l : row) ++count[l.Bg];
-      }
+      for (const Look& l : want_) ++count[l.Bg];
       bg = static_cast<int>(std::max_element(std::begin(count), std::end(count)) - std::begin(count));
     }
     erased.Bg = caps_.Colours > 0 ? static_cast<std::int8_t>(bg) : -1;
@@ -282,39 +415,100 @@ void TermWriter::Redraw(const Grid& grid, int termRows, int termCols, std::strin
   valid_ = true;
 }
 
-std::string TermWriter::Frame(const Grid& grid, CursorState cursor, int termRows, int termCols) {
-  std::string out;
-  termCols_ = termCols;
-  if (!valid_ || shownRows_ != grid.Rows() || shownCols_ != grid.Cols()) Redraw(grid, termRows, termCols, out);
-  const int rows = std::min(grid.Rows(), termRows), cols = std::min(grid.Cols(), termCols);
-  std::vector<Look> want;
+// Gives each cell to write a layer: text of one look, and the blanks beside
+// it. Returns the number of layers; 0 where there are too many to keep apart.
+int TermWriter::Layers(int rows, int cols) {
+  constexpr int kMost = 16;
+  Look keys[kMost];
+  int n = 0;
+  auto layerOf = [&](const Look& l) {
+    for (int k = 0; k < n; ++k)
+      if (SameText(keys[k], l)) return k;
+    if (n == kMost) return -1;
+    keys[n] = l;
+    return n++;
+  };
   for (int r = 0; r < rows; ++r) {
-    LooksOf(grid, r, want);
-    Look* shown = &shown_[static_cast<std::size_t>(r * shownCols_)];
+    std::uint8_t* todo = &todo_[static_cast<std::size_t>(r * shownCols_)];
+    const Look* want = &want_[static_cast<std::size_t>(r * shownCols_)];
+    bool blanks = false;
     for (int c = 0; c < cols; ++c) {
-      const Look& w = want[static_cast<std::size_t>(c)];
-      if (shown[c].SameAs(w)) continue;
-      if (!caps_.LastCell && r == termRows - 1 && c == termCols - 1) {
-        shown[c] = w;  // writing it would scroll the screen
+      if (todo[c] == 0) continue;
+      if (want[c].Blank()) {
+        blanks = true;
+        continue;
+      }
+      const int k = layerOf(want[c]);
+      if (k < 0) return 0;
+      todo[c] = static_cast<std::uint8_t>(k + 1);
+    }
+    if (!blanks) continue;
+    // A blank goes with the text it touches on the left, else on the right,
+    // else with any text on its background.
+    std::uint8_t pending[512];
+    const int span = std::min(cols, 512);
+    for (int c = 0; c < span; ++c) pending[c] = todo[c] != 0 && want[c].Blank();
+    auto joins = [&](int c, int from) {
+      if (todo[from] == 0 || pending[from]) return false;
+      const Look& k = keys[todo[from] - 1];
+      return k.Bg == want[c].Bg && k.Reverse == want[c].Reverse;
+    };
+    for (int c = 1; c < span; ++c)
+      if (pending[c] && joins(c, c - 1)) {
+        todo[c] = todo[c - 1];
+        pending[c] = 0;
+      }
+    for (int c = span - 2; c >= 0; --c)
+      if (pending[c] && joins(c, c + 1)) {
+        todo[c] = todo[c + 1];
+        pending[c] = 0;
+      }
+    for (int c = 0; c < span; ++c) {
+      if (!pending[c]) continue;
+      int k = 0;
+      while (k < n && !(keys[k].Bg == want[c].Bg && keys[k].Reverse == want[c].Reverse)) ++k;
+      if (k == n) {
+        k = layerOf(want[c]);
+        if (k < 0) return 0;
+      }
+      todo[c] = static_cast<std::uint8_t>(k + 1);
+    }
+  }
+  return n;
+}
+
+// Writes the cells still to write, of one layer or (layer < 0) all of them,
+// row by row.
+void TermWriter::Paint(int layer, int rows, int cols, std::string& out) {
+  const int termCols = termCols_;
+  for (int r = 0; r < rows; ++r) {
+    Look* shown = &shown_[static_cast<std::size_t>(r * shownCols_)];
+    const Look* want = &want_[static_cast<std::size_t>(r * shownCols_)];
+    std::uint8_t* todo = &todo_[static_cast<std::size_t>(r * shownCols_)];
+    for (int c = 0; c < cols; ++c) {
+      if (todo[c] == 0 || (layer >= 0 && todo[c] != layer + 1)) continue;
+      const Look& w = want[c];
+      if (shown[c].SameAs(w)) {  // written with an earlier layer's run
+        todo[c] = 0;
         continue;
       }
       if (caps_.Bce && w.Glyph == U' ') {
         // A run of blanks is erased rather than written where that is shorter.
         int end = c + 1;
-        while (end < cols && want[static_cast<std::size_t>(end)].Glyph == U' ' &&
-               want[static_cast<std::size_t>(end)].Bg == w.Bg && want[static_cast<std::size_t>(end)].Reverse == w.Reverse)
-          ++end;
+        while (end < cols && want[end].Glyph == U' ' && want[end].Bg == w.Bg && want[end].Reverse == w.Reverse) ++end;
         // Blanks already right at the run's end are left alone.
-        while (end - 1 > c && shown[end - 1].SameAs(want[static_cast<std::size_t>(end - 1)])) --end;
+        while (end - 1 > c && shown[end - 1].SameAs(want[end - 1])) --end;
         const bool toEnd = end == cols && cols == termCols;
         if ((toEnd && end - c > 3) || end - c > 9) {
           MoveTo(r, c, out);
           SetPen(w, out);
-          out += toEnd ? std::string("\x1b[K") : Csi(end - c, 'X');
+          if (toEnd) out += "\x1b[K";
+          else AppendCsi(out, end - c, 'X');
           for (int i = c; i < end; ++i) {
             shown[i] = w;
             shown[i].Fg = static_cast<std::int8_t>(pen_.Fg);
             shown[i].Bold = pen_.Bold == 1;
+            todo[i] = 0;
           }
           c = end - 1;
           continue;
@@ -326,10 +520,21 @@ std::string TermWriter::Frame(const Grid& grid, CursorState cursor, int termRows
       PutGlyph(w.Glyph, out);
       const int glyphBytes = acs_ == 1 ? 1 : static_cast<int>(out.size() - before);
       int copies = 1;
-      if (const int more = RepeatRun(want, c, cols); more > 0) {
-        const std::string rep = Csi(more, 'b');
-        if (static_cast<int>(rep.size()) < more * glyphBytes) {
-          out += rep;
+      if (caps_.Rep) {
+        // The cells after it of exactly its look, up to the last that needs
+        // writing, go by REP: never into the last two columns. libvterm (the
+        // terminal of several editors) wraps the character after a repeat
+        // that ends in the last-but-one column, and terminals differ on the
+        // last column's pending wrap.
+        const int limit = std::min(cols, termCols - 2);
+        int end = c + 1;
+        while (end < limit && want[end].Glyph == w.Glyph && want[end].Bg == w.Bg && want[end].Reverse == w.Reverse &&
+               (w.Blank() || (want[end].Fg == w.Fg && want[end].Bold == w.Bold)))
+          ++end;
+        while (end - 1 > c && shown[end - 1].SameAs(want[end - 1])) --end;
+        const int more = end - c - 1;
+        if (more > 0 && (more < 10 ? 4 : more < 100 ? 5 : 6) < more * glyphBytes) {
+          AppendCsi(out, more, 'b');
           copies += more;
         }
       }
@@ -339,11 +544,74 @@ std::string TermWriter::Frame(const Grid& grid, CursorState cursor, int termRows
           shown[i].Fg = static_cast<std::int8_t>(pen_.Fg);
           shown[i].Bold = pen_.Bold == 1;
         }
+        todo[i] = 0;
       }
       col_ += copies;
       c += copies - 1;
       if (col_ >= termCols) {
         if (!caps_.Xenl) row_ = col_ = -1;  // it has wrapped to the next line
+      }
+    }
+  }
+}
+
+std::string TermWriter::Frame(const Grid& grid, CursorState cursor, int termRows, int termCols) {
+  std::string out;
+  termCols_ = termCols;
+  LooksOf(grid);
+  if (!valid_ || shownRows_ != grid.Rows() || shownCols_ != grid.Cols()) Redraw(grid, termRows, termCols, out);
+  const int rows = std::min(grid.Rows(), termRows), cols = std::min(grid.Cols(), termCols);
+  // What is to write.
+  todo_.assign(shown_.size(), 0);
+  int count = 0;
+  for (int r = 0; r < rows; ++r) {
+    Look* shown = &shown_[static_cast<std::size_t>(r * shownCols_)];
+    const Look* want = &want_[static_cast<std::size_t>(r * shownCols_)];
+    std::uint8_t* todo = &todo_[static_cast<std::size_t>(r * shownCols_)];
+    for (int c = 0; c < cols; ++c) {
+      if (shown[c].SameAs(want[c])) continue;
+      if (!caps_.LastCell && r == termRows - 1 && c == termCols - 1) {
+        shown[c] = want[c];  // writing it would scroll the screen
+        continue;
+      }
+      todo[c] = 1;
+      ++count;
+    }
+  }
+  if (count > 0) {
+    // Row by row, and a layer at a time where there are several: the
+    // shorter goes. Either leaves the same on the screen.
+    const int layers = Layers(rows, cols);
+    if (layers <= 1) {
+      for (std::uint8_t& t : todo_) t = t != 0;
+      Paint(-1, rows, cols, out);
+    } else {
+      const std::size_t start = out.size();
+      saved_ = shown_;
+      const std::vector<std::uint8_t> todo = todo_;
+      const Pen pen = pen_;
+      const int row = row_, col = col_, acs = acs_;
+      for (int k = 0; k < layers; ++k) Paint(k, rows, cols, out);
+      const Pen layeredPen = pen_;
+      const int layeredRow = row_, layeredCol = col_, layeredAcs = acs_;
+      std::string plain;
+      plain.reserve(out.size() - start);
+      shown_.swap(saved_);
+      todo_ = todo;
+      pen_ = pen;
+      row_ = row;
+      col_ = col;
+      acs_ = acs;
+      Paint(-1, rows, cols, plain);
+      if (plain.size() < out.size() - start) {
+        out.resize(start);
+        out += plain;
+      } else {
+        // Both leave the screen alike; the layered way's pen and cursor stay.
+        pen_ = layeredPen;
+        row_ = layeredRow;
+        col_ = layeredCol;
+        acs_ = layeredAcs;
       }
     }
   }

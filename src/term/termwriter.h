@@ -1,6 +1,8 @@
 // Turns the next frame into the bytes a terminal needs: only the cells that
 // look different from what it shows, the shortest cursor motion to each, fg and
-// bg in one colour sequence, and a colour only when it changes. No I/O here.
+// bg in one colour sequence, and a colour only when it changes. Where a frame
+// has text of several colours, it is also written a colour at a time, and the
+// shorter of the two is sent. No I/O here.
 #pragma once
 
 #include <array>
@@ -70,22 +72,44 @@ class TermWriter {
     int Fg = -1, Bg = -1;  // -1: unknown or the terminal's default
     int Bold = -1, Reverse = -1;
   };
-  void LooksOf(const Grid& grid, int row, std::vector<Look>& out) const;
+  // One way along a row: a carriage return or not, tabs, then the rest by
+  // writing the cells again (R), a cursor-forward (C), backward (D), or to
+  // the column (G); cost INT_MAX: none.
+  struct Along {
+    int cost = 2147483647;
+    bool cr = false;
+    int tabs = 0;
+    char tail = 0;
+    int from = 0;
+  };
+  void LooksOf(const Grid& grid);
   bool PenFits(const Look& l) const;
   void SetPen(const Look& l, std::string& out);
   void MoveTo(int row, int col, std::string& out);
-  std::optional<std::string> Horizontal(int row, int fromCol, int col) const;
-  std::optional<std::string> Resend(int row, int fromCol, int col) const;
-  std::optional<std::string> Forward(int row, int fromCol, int col) const;
-  std::string FullMove(int row, int col) const;
+  Along Horizontal(int row, int fromCol, int col) const;
+  Along Forward(int row, int fromCol, int col) const;
+  int ResendCost(int row, int fromCol, int col) const;
+  void AppendResend(int row, int fromCol, int col, std::string& out) const;
+  void AppendAlong(int row, int col, const Along& a, std::string& out) const;
+  const std::string& CupString(int row, int col);
+  int FullMoveCost(int row, int col);
+  void AppendFullMove(int row, int col, std::string& out);
   char AcsByte(char32_t glyph) const;
   bool Writable(char32_t glyph) const;
   void PutGlyph(char32_t glyph, std::string& out);
-  int RepeatRun(const std::vector<Look>& want, int c, int cols) const;
+  int Layers(int rows, int cols);
+  void Paint(int layer, int rows, int cols, std::string& out);
   void Redraw(const Grid& grid, int termRows, int termCols, std::string& out);
 
   TermCaps caps_;
+  std::array<char, 128> acsBox_{};  // the line-drawing byte of U+2500 + i
   std::vector<Look> shown_;  // shownRows_ x shownCols_, row by row
+  std::vector<Look> want_;   // the frame being written, alike
+  // Per cell of the frame being written: 0 written or right already, else
+  // 1 + the layer (cells of one text look and whatever blanks join them).
+  std::vector<std::uint8_t> todo_;
+  std::vector<Look> saved_;  // shown_ before the first way of writing a frame is tried
+  std::vector<std::string> cup_;  // terminfo's cursor moves, by cell, made on first use
   int shownRows_ = 0, shownCols_ = 0;
   bool valid_ = false;
   Pen pen_;
