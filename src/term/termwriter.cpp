@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -62,6 +63,12 @@ bool SameText(const TermWriter::Look& a, const TermWriter::Look& b) {
 }  // namespace
 
 bool TermWriter::Look::SameAs(const Look& want) const {
+  // Most cells are alike in every part.
+  static_assert(sizeof(Look) == sizeof(std::uint64_t));
+  std::uint64_t a, b;
+  std::memcpy(&a, this, sizeof a);
+  std::memcpy(&b, &want, sizeof b);
+  if (a == b) return Glyph != 0;
   return Glyph != 0 && Glyph == want.Glyph && Bg == want.Bg && Reverse == want.Reverse &&
          (want.Blank() || (Fg == want.Fg && Bold == want.Bold));
 }
@@ -69,6 +76,19 @@ bool TermWriter::Look::SameAs(const Look& want) const {
 TermWriter::TermWriter(TermCaps caps) : caps_(std::move(caps)) {
   for (const auto& [g, b] : caps_.Acs)
     if (g >= 0x2500 && g < 0x2580) acsBox_[g - 0x2500] = b;
+  for (int fg = 0; fg < 16; ++fg)
+    for (int bg = 0; bg < 16; ++bg) {
+      Look& l = colours_[static_cast<std::size_t>(fg << 4 | bg)];
+      if (caps_.Colours == 16) {
+        l.Fg = static_cast<std::int8_t>(TermColour(fg));
+        l.Bg = static_cast<std::int8_t>(TermColour(bg));
+      } else {
+        // Bright text by bold; backgrounds lose their brightness.
+        l.Fg = static_cast<std::int8_t>(TermColour(fg & 7));
+        l.Bg = static_cast<std::int8_t>(TermColour(bg & 7));
+        l.Bold = (fg & 8) != 0;
+      }
+    }
 }
 
 void TermWriter::Invalidate(bool cursorShown) {
@@ -79,35 +99,44 @@ void TermWriter::Invalidate(bool cursorShown) {
   cursorShown_ = cursorShown;
 }
 
+// The looks of the frame's cells; a row whose cells are those of the last
+// frame keeps its looks and is marked so.
 void TermWriter::LooksOf(const Grid& grid) {
   const int rows = grid.Rows(), cols = grid.Cols();
-  want_.resize(static_cast<std::size_t>(rows * cols));
-  Look* l = want_.data();
+  const std::size_t size = static_cast<std::size_t>(rows * cols);
+  const bool same = want_.size() == size && lastCols_ == cols;
+  want_.resize(size);
+  last_.resize(size);
+  lastCols_ = cols;
+  rowSame_.assign(static_cast<std::size_t>(rows), 0);
   for (int r = 0; r < rows; ++r) {
+    const Cell* cells = &grid.At(r, 0);
+    Cell* last = &last_[static_cast<std::size_t>(r * cols)];
+    if (same && std::equal(cells, cells + cols, last)) {
+      rowSame_[static_cast<std::size_t>(r)] = 1;
+      continue;
+    }
+    std::copy(cells, cells + cols, last);
+    Look* l = &want_[static_cast<std::size_t>(r * cols)];
+    if (caps_.Colours > 0) {
+      for (int c = 0; c < cols; ++c, ++l) {
+        *l = colours_[(cells[c].Fg & 15) << 4 | (cells[c].Bg & 15)];
+        l->Glyph = Cp437ToUnicode(cells[c].Ch);
+      }
+      continue;
+    }
     int runFg = LightGrey;
     for (int c = 0; c < cols; ++c, ++l) {
-      const Cell& cell = grid.At(r, c);
+      const Cell& cell = cells[c];
       l->Glyph = Cp437ToUnicode(cell.Ch);
       const int fg = cell.Fg & 15, bg = cell.Bg & 15;
-      if (caps_.Colours == 16) {
-        l->Fg = static_cast<std::int8_t>(TermColour(fg));
-        l->Bg = static_cast<std::int8_t>(TermColour(bg));
-        l->Bold = l->Reverse = false;
-      } else if (caps_.Colours == 8) {
-        // Bright text by bold; backgrounds lose their brightness.
-        l->Fg = static_cast<std::int8_t>(TermColour(fg & 7));
-        l->Bg = static_cast<std::int8_t>(TermColour(bg & 7));
-        l->Bold = (fg & 8) != 0;
-        l->Reverse = false;
-      } else {
-        // Light on dark stays plain, dark on light is reversed. A blank takes
-        // the text colour before it, so that a word's gaps look like the word.
-        const int eff = BlankByte(cell.Ch) && c > 0 ? runFg : fg;
-        runFg = eff;
-        l->Fg = l->Bg = -1;
-        l->Reverse = LightPc(bg) && !LightPc(eff);
-        l->Bold = (eff & 8) != 0;
-      }
+      // Light on dark stays plain, dark on light is reversed. A blank takes
+      // the text colour before it, so that a word's gaps look like the word.
+      const int eff = BlankByte(cell.Ch) && c > 0 ? runFg : fg;
+      runFg = eff;
+      l->Fg = l->Bg = -1;
+      l->Reverse = LightPc(bg) && !LightPc(eff);
+      l->Bold = (eff & 8) != 0;
     }
   }
 }
@@ -161,6 +190,7 @@ void TermWriter::SetPen(const Look& l, std::string& out) {
     pen_.Bg = l.Bg;
   }
   if (any) out += 'm';
+  ++penChanges_;
 }
 
 // The absolute move; terminfo's string for a cell is made once.
@@ -411,6 +441,7 @@ void TermWriter::Redraw(const Grid& grid, int termRows, int termCols, std::strin
   }
   out += caps_.Ecma48 ? std::string("\x1b[H\x1b[2J") : caps_.Clear;
   shown_.assign(static_cast<std::size_t>(shownRows_ * shownCols_), erased);
+  clean_ = false;
   row_ = col_ = 0;
   valid_ = true;
 }
@@ -431,6 +462,7 @@ int TermWriter::Layers(int rows, int cols) {
   for (int r = 0; r < rows; ++r) {
     std::uint8_t* todo = &todo_[static_cast<std::size_t>(r * shownCols_)];
     const Look* want = &want_[static_cast<std::size_t>(r * shownCols_)];
+    if (rowMask_[static_cast<std::size_t>(r)] == 0) continue;
     bool blanks = false;
     for (int c = 0; c < cols; ++c) {
       if (todo[c] == 0) continue;
@@ -474,6 +506,14 @@ int TermWriter::Layers(int rows, int cols) {
       todo[c] = static_cast<std::uint8_t>(k + 1);
     }
   }
+  for (int r = 0; r < rows; ++r) {
+    std::uint32_t& mask = rowMask_[static_cast<std::size_t>(r)];
+    if (mask == 0) continue;
+    const std::uint8_t* todo = &todo_[static_cast<std::size_t>(r * shownCols_)];
+    mask = 0;
+    for (int c = 0; c < cols; ++c)
+      if (todo[c] != 0) mask |= 1u << (todo[c] - 1);
+  }
   return n;
 }
 
@@ -482,6 +522,8 @@ int TermWriter::Layers(int rows, int cols) {
 void TermWriter::Paint(int layer, int rows, int cols, std::string& out) {
   const int termCols = termCols_;
   for (int r = 0; r < rows; ++r) {
+    const std::uint32_t mask = rowMask_[static_cast<std::size_t>(r)];
+    if (layer < 0 ? mask == 0 : (mask & (1u << layer)) == 0) continue;
     Look* shown = &shown_[static_cast<std::size_t>(r * shownCols_)];
     const Look* want = &want_[static_cast<std::size_t>(r * shownCols_)];
     std::uint8_t* todo = &todo_[static_cast<std::size_t>(r * shownCols_)];
@@ -561,10 +603,13 @@ std::string TermWriter::Frame(const Grid& grid, CursorState cursor, int termRows
   LooksOf(grid);
   if (!valid_ || shownRows_ != grid.Rows() || shownCols_ != grid.Cols()) Redraw(grid, termRows, termCols, out);
   const int rows = std::min(grid.Rows(), termRows), cols = std::min(grid.Cols(), termCols);
-  // What is to write.
+  // What is to write. Rows as they were in the last frame, which was all
+  // written, are right already.
   todo_.assign(shown_.size(), 0);
+  rowMask_.assign(static_cast<std::size_t>(rows), 0);
   int count = 0;
   for (int r = 0; r < rows; ++r) {
+    if (clean_ && rowSame_[static_cast<std::size_t>(r)]) continue;
     Look* shown = &shown_[static_cast<std::size_t>(r * shownCols_)];
     const Look* want = &want_[static_cast<std::size_t>(r * shownCols_)];
     std::uint8_t* todo = &todo_[static_cast<std::size_t>(r * shownCols_)];
@@ -575,43 +620,52 @@ std::string TermWriter::Frame(const Grid& grid, CursorState cursor, int termRows
         continue;
       }
       todo[c] = 1;
+      rowMask_[static_cast<std::size_t>(r)] = 1;
       ++count;
     }
   }
+  clean_ = rows == grid.Rows() && cols == grid.Cols();
   if (count > 0) {
-    // Row by row, and a layer at a time where there are several: the
-    // shorter goes. Either leaves the same on the screen.
+    // Row by row, and a layer at a time where there are several and the
+    // pen changes often: the shorter goes. Either leaves the same screen.
+    const std::vector<std::uint32_t> rowsOfAll = rowMask_;
     const int layers = Layers(rows, cols);
     if (layers <= 1) {
       for (std::uint8_t& t : todo_) t = t != 0;
+      rowMask_ = rowsOfAll;
       Paint(-1, rows, cols, out);
     } else {
       const std::size_t start = out.size();
       saved_ = shown_;
       const std::vector<std::uint8_t> todo = todo_;
+      const std::vector<std::uint32_t> rowsOfLayers = rowMask_;
       const Pen pen = pen_;
       const int row = row_, col = col_, acs = acs_;
-      for (int k = 0; k < layers; ++k) Paint(k, rows, cols, out);
-      const Pen layeredPen = pen_;
-      const int layeredRow = row_, layeredCol = col_, layeredAcs = acs_;
-      std::string plain;
-      plain.reserve(out.size() - start);
-      shown_.swap(saved_);
-      todo_ = todo;
-      pen_ = pen;
-      row_ = row;
-      col_ = col;
-      acs_ = acs;
-      Paint(-1, rows, cols, plain);
-      if (plain.size() < out.size() - start) {
-        out.resize(start);
-        out += plain;
-      } else {
-        // Both leave the screen alike; the layered way's pen and cursor stay.
-        pen_ = layeredPen;
-        row_ = layeredRow;
-        col_ = layeredCol;
-        acs_ = layeredAcs;
+      penChanges_ = 0;
+      Paint(-1, rows, cols, out);
+      if (penChanges_ > layers) {
+        const Pen plainPen = pen_;
+        const int plainRow = row_, plainCol = col_, plainAcs = acs_;
+        std::string layered;
+        layered.reserve(out.size() - start);
+        shown_.swap(saved_);
+        todo_ = todo;
+        rowMask_ = rowsOfLayers;
+        pen_ = pen;
+        row_ = row;
+        col_ = col;
+        acs_ = acs;
+        for (int k = 0; k < layers; ++k) Paint(k, rows, cols, layered);
+        if (layered.size() < out.size() - start) {
+          out.resize(start);
+          out += layered;
+        } else {
+          // Both leave the screen alike; the plain way's pen and cursor stay.
+          pen_ = plainPen;
+          row_ = plainRow;
+          col_ = plainCol;
+          acs_ = plainAcs;
+        }
       }
     }
   }

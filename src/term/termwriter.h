@@ -103,11 +103,18 @@ class TermWriter {
 
   TermCaps caps_;
   std::array<char, 128> acsBox_{};  // the line-drawing byte of U+2500 + i
+  std::array<Look, 256> colours_{};  // the look of PC colours fg * 16 + bg, glyph aside
   std::vector<Look> shown_;  // shownRows_ x shownCols_, row by row
   std::vector<Look> want_;   // the frame being written, alike
   // Per cell of the frame being written: 0 written or right already, else
   // 1 + the layer (cells of one text look and whatever blanks join them).
   std::vector<std::uint8_t> todo_;
+  std::vector<std::uint32_t> rowMask_;  // per row: the layers it has to write (bit k: layer k)
+  std::vector<Cell> last_;  // the last frame's cells
+  std::vector<std::uint8_t> rowSame_;  // per row: its cells are the last frame's
+  int lastCols_ = 0;
+  bool clean_ = false;  // the terminal shows all of the last frame
+  int penChanges_ = 0;
   std::vector<Look> saved_;  // shown_ before the first way of writing a frame is tried
   std::vector<std::string> cup_;  // terminfo's cursor moves, by cell, made on first use
   int shownRows_ = 0, shownCols_ = 0;

@@ -177,6 +177,30 @@ const StepCase kSteps[] = {
        Put(g, 9, 0, "C", LightGrey, Black);
      },
      "<cup 3 4><fg11><bg4>A<cup 3 6>B\r\n\n\n\n\n\n<fg7><bg0>C"},
+    // Up to three backspaces are shorter than a cursor-backward.
+    {"back by backspaces", Caps16,
+     [](Grid& g) {
+       Put(g, 0, 5, "A");
+       Put(g, 1, 3, "B");
+     },
+     "\x1b[1;6H\x1b[37mA\n\b\b\bB"},
+    // Straight down by CUD where line feeds and a full move are longer.
+    {"far down by a cursor-down", Caps16,
+     [](Grid& g) {
+       Put(g, 0, 5, "A");
+       Put(g, 10, 6, "B");
+     },
+     "\x1b[1;6H\x1b[37mA\x1b[10BB"},
+    // Rows of two colours: each colour down its column, then up by CUU to
+    // the other, costs fewer bytes than two colour changes a row.
+    {"a colour at a time where that is shorter", Caps16,
+     [](Grid& g) {
+       for (int r = 0; r < 4; ++r) {
+         Put(g, r, 0, "1", LightBlue);
+         Put(g, r, 2, "2", Red);
+       }
+     },
+     "\x1b[H\x1b[94m1\r\n1\r\n1\r\n1\x1b[3A \x1b[31m2\n\b2\n\b2\n\b2"},
     // A run of one look is the first cell and a repeat, where that is shorter.
     {"a repeated glyph", CapsRep,
      [](Grid& g) {
@@ -273,10 +297,11 @@ TEST(TermWriter, BottomRightCellLeftAloneWhereWritingItWouldScroll) {
   w.Frame(g, {}, ScreenRows, ScreenCols);
   Put(g, 24, 78, "AB");
   EXPECT_EQ(Visible(w.Frame(g, {}, ScreenRows, ScreenCols)), Visible("\b\x1b[37mA"));
-  // After the last column of another row the cursor has wrapped: a full move follows.
+  // Straight up from the last-but-one column; after the last column of
+  // another row the cursor has wrapped: a full move follows.
   Put(g, 5, 79, "C");
   Put(g, 6, 1, "D");
-  EXPECT_EQ(Visible(w.Frame(g, {}, ScreenRows, ScreenCols)), Visible("\x1b[6;80HC\x1b[7;2HD"));
+  EXPECT_EQ(Visible(w.Frame(g, {}, ScreenRows, ScreenCols)), Visible("\x1b[19AC\x1b[7;2HD"));
 }
 
 }  // namespace

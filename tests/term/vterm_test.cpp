@@ -56,6 +56,13 @@ const CapsCase kCases[] = {
        c.ExitAcs = "\x0f";
        return c;
      }, "\x1b)0"},
+    // As tmux and screen describe themselves: tabs, but no erasing in colour,
+    // no repeat and no line-drawing set in UTF-8.
+    {"NoEraseNoRepeat", [] {
+       TermCaps c;
+       c.Tabs = 8;
+       return c;
+     }, ""},
     {"LineDrawingNotVt100", [] {
        // A set whose letters are not the VT100's: text stays out of it.
        TermCaps c = Xterm();
@@ -87,15 +94,34 @@ TEST_P(WriterOnEmulator, EveryFrameShowsExactly) {
     const std::string diff = Difference(e, g);
     ASSERT_EQ(diff, "") << "frame " << frame << " after " << Visible(bytes);
     // The next frame: a few runs of one look (which repeats can write) and
-    // scattered cells.
-    const int edits = 1 + static_cast<int>(rng() % 6);
+    // scattered cells; every other frame in a few colours on two backgrounds,
+    // which the writer may write a colour at a time.
+    const int edits = 1 + static_cast<int>(rng() % (frame % 2 == 0 ? 6 : 24));
     for (int i = 0; i < edits; ++i) {
-      const Cell cell{glyphs[rng() % sizeof glyphs], static_cast<std::uint8_t>(rng() % 16),
-                      static_cast<std::uint8_t>(rng() % 3 == 0 ? rng() % 16 : LightGrey)};
+      static constexpr std::uint8_t kFew[] = {Black, LightBlue, Red};
+      const bool few = frame % 2 == 1;
+      const Cell cell{glyphs[rng() % sizeof glyphs], few ? kFew[rng() % 3] : static_cast<std::uint8_t>(rng() % 16),
+                      static_cast<std::uint8_t>(few ? (rng() % 4 == 0 ? Blue : LightGrey)
+                                                    : rng() % 3 == 0 ? rng() % 16 : LightGrey)};
       const int r = static_cast<int>(rng() % ScreenRows), c = static_cast<int>(rng() % ScreenCols);
       const int len = rng() % 2 == 0 ? 1 : 1 + static_cast<int>(rng() % 40);
       for (int k = c; k < std::min(ScreenCols, c + len); ++k) g.At(r, k) = cell;
     }
+  }
+}
+
+// Rows below a smaller terminal's last are drawn once it grows to show them,
+// though the frame's cells are the same.
+TEST(WriterOnEmulatorGrowing, RowsNotShownBeforeAreDrawn) {
+  Grid g(ScreenRows, ScreenCols, Cell{' ', Black, LightGrey});
+  for (int r = 0; r < ScreenRows; ++r) g.At(r, r) = Cell{'#', Red, LightGrey};
+  for (const TermCaps& caps : {TermCaps{}, Xterm()}) {
+    TermWriter w(caps);
+    Emulator e;
+    e.Feed(w.Frame(g, CursorState{}, 20, ScreenCols));
+    EXPECT_EQ(w.Frame(g, CursorState{}, 20, ScreenCols), "");
+    e.Feed(w.Frame(g, CursorState{}, ScreenRows, ScreenCols));
+    EXPECT_EQ(Difference(e, g), "");
   }
 }
 
