@@ -219,14 +219,17 @@ Run MeasureProgram(const std::string& dir, const std::string& term, const std::s
   return r;
 }
 
-double MeasureFloor(const std::string& dir, const std::string& floor, const std::string& term) {
+// The floor program's first frame in ms; `cpuMs` is set to its CPU time.
+double MeasureFloor(const std::string& dir, const std::string& floor, const std::string& term, double& cpuMs) {
   const auto t0 = Clock::now();
   Child c = Start(dir, {floor, dir + "/frame.bin"}, term, "");
   Clock::time_point last;
   ReadUntilQuiet(c.fd, std::chrono::milliseconds(250), last);
   int st = 0;
-  waitpid(c.pid, &st, 0);
+  rusage ru{};
+  wait4(c.pid, &st, 0, &ru);
   close(c.fd);
+  cpuMs = CpuMs(ru);
   return Ms(last - t0);
 }
 
@@ -349,14 +352,16 @@ int main(int argc, char** argv) {
   fs::remove(cal);
 
   // VESTA and the floor in turn, with an empty CAL.DAT.
-  std::vector<double> ms, floorMs, ratio, cpu, idleCpu;
+  std::vector<double> ms, floorMs, ratio, cpu, floorCpu, idleCpu;
   std::vector<long long> wakeups;
   std::vector<size_t> frameBytes;
   for (int i = 0; i < runs; ++i) {
     WriteFile(cal, "", false);
     Run r = MeasureProgram(dir, term, "", true);
     WriteFile(dir + "/frame.bin", r.frame, false);
-    const double f = MeasureFloor(dir, BENCH_FLOOR, term);
+    double fc = 0;
+    const double f = MeasureFloor(dir, BENCH_FLOOR, term, fc);
+    floorCpu.push_back(fc);
     ms.push_back(r.firstFrameMs);
     floorMs.push_back(f);
     ratio.push_back(r.firstFrameMs / f);
@@ -404,8 +409,8 @@ int main(int argc, char** argv) {
   std::printf("terminal figures (median of %d runs, 80 x 25 pty, TERM=%s)\n", runs, term.c_str());
   std::printf("  first complete frame %.2f ms, floor %.2f ms, ratio %.2f\n", Median(ms), Median(floorMs),
               Median(ratio));
-  std::printf("  own CPU start to quit %.2f ms; idle %.1f us CPU, %lld wake-ups in 1 s\n", Median(cpu),
-              Median(idleCpu), Median(wakeups));
+  std::printf("  own CPU start to quit %.2f ms (the floor program's %.2f ms); idle %.1f us CPU, %lld wake-ups in 1 s\n",
+              Median(cpu), Median(floorCpu), Median(idleCpu), Median(wakeups));
   std::printf("  first frame %zu bytes today, %zu on the fixed date\n", Median(frameBytes), x.frame);
   std::printf("  PgDn %zu bytes / %d cells = %.2f; without a mouse %zu / %d = %.2f; move %zu / %d\n", x.pgdn,
               xPgdnCells, xPerCell, nm.pgdn, nmPgdnCells, nmPerCell, nm.move, nmMoveCells);
@@ -421,6 +426,7 @@ int main(int argc, char** argv) {
         << "floor_ms " << Median(floorMs) << "\n"
         << "frame_ratio " << Median(ratio) << "\n"
         << "cpu_ms " << Median(cpu) << "\n"
+        << "floor_cpu_ms " << Median(floorCpu) << "\n"
         << "idle_cpu_us " << Median(idleCpu) << "\n"
         << "idle_wakeups " << Median(wakeups) << "\n"
         << "first_frame_bytes_today " << Median(frameBytes) << "\n"

@@ -96,8 +96,6 @@ void Startup(Vesta& v, const std::string& programDir) {
     v.app.End();
     return;
   }
-  // What killed saves left behind; no save of ours can be under way now.
-  if (lock == FileLock::Result::Held) notes::RemoveStaleTemporaries(notes::NotesPath(v));
   // The terminal went away, or the process was asked to end: keep the notes,
   // and a note left unstored in the Notepad in a file of its own.
   v.app.EndHook = [&v] {
@@ -136,5 +134,12 @@ void Startup(Vesta& v, const std::string& programDir) {
   if (!loaded.Ok)
     v.app.MsgBox(rt::ErrorText(loaded.Error) +
                  ".  CAL.DAT could not be read, so VESTA will not replace it when you quit.");
-  TellAboutRescues(v, loaded.Ok);
+  // The first frame does not wait for the file system's housekeeping. It is
+  // done before the first key is read, so before any save.
+  const bool held = lock == FileLock::Result::Held;
+  v.app.AfterFirstFrame = [&v, held, ok = loaded.Ok] {
+    // What killed saves left behind; no save of ours can be under way now.
+    if (held) notes::RemoveStaleTemporaries(notes::NotesPath(v));
+    TellAboutRescues(v, ok);
+  };
 }

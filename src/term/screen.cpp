@@ -37,8 +37,15 @@ void Canvas::Text(int row, int col, std::string_view text, int fg, int bg) {
 }
 
 void Canvas::FillRect(int row, int col, int rows, int cols, std::uint8_t ch, int fg, int bg) {
-  for (int r = row; r < row + rows; ++r)
-    for (int c = col; c < col + cols; ++c) Put(r, c, ch, fg, bg);
+  // Clipped once, then filled a row at a time: forms fill most of the screen
+  // at every frame.
+  const Rect seen = Rect{area_.Top + row, area_.Left + col, std::max(rows, 0), std::max(cols, 0)}.Intersect(clip_);
+  if (seen.Rows <= 0 || seen.Cols <= 0) return;
+  const Cell cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15)};
+  for (int r = seen.Top; r < seen.Top + seen.Rows; ++r) {
+    Cell* first = &grid_->At(r, seen.Left);
+    std::fill(first, first + seen.Cols, cell);
+  }
 }
 
 Canvas Canvas::Within(Rect area, Rect clip) const { return Canvas(*grid_, area, clip.Intersect(clip_)); }

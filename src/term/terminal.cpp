@@ -219,10 +219,15 @@ TermCaps CapsFromTerminfo() {
   bool ecma = Param(cup, 4, 9) == "\x1b[5;10H" && (bold.empty() || bold == "\x1b[1m") &&
               (rev.empty() || rev == "\x1b[7m") &&
               (sgr0.find("\x1b[m") != std::string::npos || sgr0.find("\x1b[0m") != std::string::npos);
+  // Each colour's strings are worked out once: they are both the test and
+  // what the writer sends.
   for (int i = 0; i < caps.Colours; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    caps.SetFg[at] = Param(setaf, i);
+    caps.SetBg[at] = Param(setab, i);
     const std::string n = std::to_string(i % 8);
-    ecma = ecma && Param(setaf, i) == (i < 8 ? "\x1b[3" : "\x1b[9") + n + "m" &&
-           Param(setab, i) == (i < 8 ? "\x1b[4" : "\x1b[10") + n + "m";
+    ecma = ecma && caps.SetFg[at] == (i < 8 ? "\x1b[3" : "\x1b[9") + n + "m" &&
+           caps.SetBg[at] == (i < 8 ? "\x1b[4" : "\x1b[10") + n + "m";
   }
   caps.Ecma48 = ecma;
   caps.Cha = ecma && Param(Cap("hpa"), 9) == "\x1b[10G";
@@ -235,10 +240,6 @@ TermCaps CapsFromTerminfo() {
   caps.ShowCursor = Cap("cnorm");
   caps.HideCursor = Cap("civis");
   caps.Cup = [cup](int row, int col) { return Param(cup, row, col); };
-  for (int i = 0; i < caps.Colours; ++i) {
-    caps.SetFg[static_cast<std::size_t>(i)] = Param(setaf, i);
-    caps.SetBg[static_cast<std::size_t>(i)] = Param(setab, i);
-  }
   caps.Sgr0 = sgr0;
   caps.Bold = bold;
   caps.Reverse = rev;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <utility>
 
 #include "sys/errors.h"
 #include "term/input.h"
@@ -400,6 +401,11 @@ App::~App() { impl_->graveyard.clear(); }
 void App::Run() {
   impl_->NoteActivation();
   Refresh();
+  if (AfterFirstFrame) {
+    const std::function<void()> work = std::exchange(AfterFirstFrame, nullptr);
+    impl_->Guarded(work);
+    impl_->Finish();
+  }
   while (!ended_ && impl_->StepOnce() == Impl::Step::Go) {
   }
 }

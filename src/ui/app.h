@@ -53,6 +53,10 @@ class App {
   // or the process was asked to end: the program saves there. The loop then ends.
   std::function<void()> EndHook;
 
+  // Work that start-up leaves until the first frame is out: Run does it once,
+  // right after its first drawing and before the first event.
+  std::function<void()> AfterFirstFrame;
+
   // A modal box with the text wrapped to fit and its buttons below; returns
   // the button chosen. One OK button: Enter, Esc, Space or a click on it.
   // OK and Cancel: Tab or an arrow key moves between them, Enter or Space

@@ -330,4 +330,42 @@ TEST(Startup, RemovesTheTemporaryFilesOfKilledSaves) {
   EXPECT_EQ(vtest::ReadFile(partial), "33000*a save under way");
 }
 
+// The first frame goes out before start-up looks through the file system for
+// rescue files and stale temporaries; what it finds is said, and removed,
+// before the first key is read.
+TEST(Startup, ShowsTheMonthBeforeTheHousekeeping) {
+  vtest::Calendar c;
+  const std::filesystem::path rescue = std::filesystem::path(c.dir) / "CAL.DAT.rescue-20250102-030405";
+  const std::filesystem::path partial = std::filesystem::path(c.dir) / ".CAL.DAT.save-Ab12Cd";
+  vtest::WriteFile(rescue, "x");
+  vtest::WriteFile(partial, "33000*half a sa");
+  c.screen.Pointer = true;
+  c.v.clock = core::FixedClock({2015, 2, 10});
+  Startup(c.v, c.dir);
+  EXPECT_EQ(c.screen.Presents, 0);
+  EXPECT_TRUE(c.app.MessageLog.empty());
+  ASSERT_TRUE(c.app.AfterFirstFrame);
+
+  int presents = -1;
+  std::string title;
+  bool partialThere = false;
+  c.app.AfterFirstFrame = [&, work = c.app.AfterFirstFrame] {
+    presents = c.screen.Presents;
+    title = c.screen.Row(0);
+    partialThere = std::filesystem::exists(partial);
+    work();
+  };
+  c.screen.Key(rt::KeyRight);
+  c.app.Pump();
+  EXPECT_EQ(presents, 1);
+  EXPECT_EQ(title, std::string(29, ' ') + "February  2015" + std::string(37, ' '));
+  EXPECT_TRUE(partialThere);
+  EXPECT_FALSE(std::filesystem::exists(partial));
+  EXPECT_EQ(c.app.MessageLog, std::vector<std::string>{"Notes that could not be stored in CAL.DAT are kept in these "
+                                                       "files until you remove them:\n" + rescue.string()});
+  // The key went to the box, which was open when it was read.
+  EXPECT_EQ(c.v.SelDay, 10);
+  EXPECT_FALSE(c.app.AfterFirstFrame);
+}
+
 }  // namespace
