@@ -104,7 +104,7 @@ void BM_SetText300k(benchmark::State& state) {
 BENCHMARK(BM_SetText300k)->Unit(benchmark::kMillisecond);
 
 // A 30 MB note moved into a Notepad-sized box and drawn (the box's own work:
-// its rows), and copying the same bytes into new memory (what giving the box
+// the rows it shows), and copying the same bytes into new memory (what giving the box
 // a text of its own costs before that).
 std::string Prose30MB() {
   std::string s;
@@ -127,6 +127,23 @@ void BM_SetText30MB(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SetText30MB)->Unit(benchmark::kMillisecond);
+
+// The rows the box leaves until they are asked for: the same text given and
+// shown at its end (Ctrl+End), every row laid out.
+void BM_SetText30MBToEnd(benchmark::State& state) {
+  const std::string text = Prose30MB();
+  Box b(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.tb.SetText("");
+    std::string copy = text;
+    state.ResumeTiming();
+    b.tb.SetText(std::move(copy));
+    b.tb.OnKey(rt::KeyEvent{rt::KeyEnd, rt::CtrlMask, 0});
+    b.Paint();
+  }
+}
+BENCHMARK(BM_SetText30MBToEnd)->Unit(benchmark::kMillisecond);
 
 void BM_Copy30MB(benchmark::State& state) {
   const std::string text = Prose30MB();

@@ -143,16 +143,18 @@ void BM_KeyIn30MBNote(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyIn30MBNote)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// OK right after opening (0) or after one typed key (1).
+// OK right after opening (0) or after one typed key (1), which changes the
+// note each time.
 void BM_Ok30MBNote(benchmark::State& state) {
   Desk& d = Note30MB();
+  bool odd = false;
   for (auto _ : state) {
     state.PauseTiming();
     d.OpenDay();
     if (state.range(0) != 0) {
       d.Key(rt::KeyEnd, rt::CtrlMask);
       d.Key(rt::KeyBack);  // the note keeps its length from one run to the next
-      d.Type("x");
+      d.Type((odd = !odd) ? "x" : "y");
     }
     state.ResumeTiming();
     d.Press(d.v->Form2->Command5);

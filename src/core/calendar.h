@@ -3,6 +3,7 @@
 // run time and the forms. Tables count from 1, as the rules that use them.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/dates.h"
@@ -42,9 +43,10 @@ struct Calendar {
   double NotepadDate = 0;
   // What OpenDay put into the Notepad: the slot of the record it showed (0
   // when the day had none), and the text and flag it opened with. OK acts on
-  // that record alone, and an edit is what differs from them.
+  // that record alone, and an edit is what differs from them. The text is
+  // shared with the Notepad's box, which holds it as it was given.
   int NotepadRecord = 0;
-  std::string NotepadOpenText;
+  std::shared_ptr<const std::string> NotepadOpenText = std::make_shared<const std::string>();
   char NotepadOpenFlag = '*';
   int TodayCell = 0;
   int YearChanged = 0;

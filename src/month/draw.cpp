@@ -33,7 +33,9 @@ struct Drawer {
   Vesta& v;
   forms::TForm1& f;
   bool holdHighlight;  // Redraw::KeepHighlight: backgrounds and focus stay as they are
-  std::vector<std::string> kept;  // the note words drawn into today's position
+  // The note words drawn into today's position, read in place from the
+  // table, which stays as it is while the month is drawn.
+  std::vector<std::string_view> kept;
   // The notes of each day of the shown month (index 1-31), in NoteTable order,
   // so that drawing a cell looks only at its own notes.
   std::array<std::vector<int>, 32> onDay;
@@ -52,8 +54,8 @@ struct Drawer {
   }
   const std::vector<int>& NotesOf(int day) const { return onDay[static_cast<std::size_t>(day)]; }
   void PrintWords(rt::PictureBox& cell, std::string_view record, bool keep) {
-    std::vector<std::string> words = FirstWords(notes::NoteTextIn(record));
-    for (const std::string& w : words) cell.Print(w);
+    std::vector<std::string_view> words = FirstWords(notes::NoteTextIn(record));
+    for (std::string_view w : words) cell.Print(w);
     if (keep) kept = std::move(words);
   }
 
@@ -206,7 +208,7 @@ struct Drawer {
       cell.Print(Number(v.TodayDay));
       if (!Caption(v.TodayDay).empty()) cell.Print(Caption(v.TodayDay));
       if (!kept.empty() && !kept[0].empty())
-        for (const std::string& w : kept) cell.Print(w);
+        for (std::string_view w : kept) cell.Print(w);
     }
   }
 };

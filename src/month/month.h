@@ -49,5 +49,6 @@ void TakeFocusBack(Vesta& v);
 // At midnight the month view moves today's mark; the wall-clock timer of the
 // run time waits for it.
 void WatchMidnight(Vesta& v);
-// The words of a note text shown in its day cell: up to three, one a line.
-std::vector<std::string> FirstWords(std::string_view text);
+// The words of a note text shown in its day cell: up to three, one a line,
+// each where it lies in the text.
+std::vector<std::string_view> FirstWords(std::string_view text);

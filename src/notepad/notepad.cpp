@@ -59,14 +59,14 @@ bool NotepadShown(Vesta& v) {
 
 void RememberOpening(Vesta& v) {
   forms::TForm2& f = *v.Form2;
-  v.NotepadOpenText = f.Text1.Text();
+  v.NotepadOpenText = f.Text1.SharedText();
   v.NotepadOpenFlag = FlagShown(f);
 }
 
 bool NotepadHoldsEdit(Vesta& v) {
   if (!NotepadShown(v)) return false;
   forms::TForm2& f = *v.Form2;
-  return f.Text1.Text() != v.NotepadOpenText || FlagShown(f) != v.NotepadOpenFlag;
+  return !f.Text1.TextEquals(*v.NotepadOpenText) || FlagShown(f) != v.NotepadOpenFlag;
 }
 
 void BringNotepadBack(Vesta& v) { v.Form2->Show(); }

@@ -39,8 +39,8 @@ std::string RescueUnstoredNote(Vesta& v, const std::vector<std::string>& places)
 // Notepad's text box refuses it, and text that comes from elsewhere (a file
 // added to the note) gets this visible stand-in, the small black square.
 inline constexpr char NoteStandIn = static_cast<char>(254);
-// Every byte 238 of the text becomes NoteStandIn; true when any did.
-bool ReplaceSeparators(std::string& text);
+// Every byte 238 of the text from `from` on becomes NoteStandIn; true when any did.
+bool ReplaceSeparators(std::string& text, std::size_t from = 0);
 // Text about to go into the Notepad from outside: every byte 238 becomes
 // NoteStandIn, and when any did, one message box tells the user so.
 std::string AcceptIntoNote(Vesta& v, std::string text);

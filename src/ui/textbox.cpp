@@ -68,8 +68,16 @@ static void Sync(const TextBox& tb, TextBox::Impl& m) {
   m.anchor = std::clamp(m.anchor, 0, m.buf.Size());
 }
 
+// The first row shown: as far down as the rows go. A view whose rows are all
+// there needs the text laid out no further than its last row.
 static int ClampedTop(const TextBox::Impl& m, const TextBoxArea& a) {
+  if (m.top <= 0) return 0;
+  if (m.buf.HasRow(m.top + a.rows - 1)) return m.top;
   return std::clamp(m.top, 0, std::max(m.buf.RowCount() - a.rows, 0));
+}
+
+static ScrollBar BarOf(const TextBox::Impl& m, const TextBoxArea& a) {
+  return ScrollBar{a.top, a.rows, ClampedTop(m, a), std::max(m.buf.RowCount() - a.rows, 0)};
 }
 
 static void ScrollToCaret(const TextBox& tb, TextBox::Impl& m) {
@@ -90,6 +98,28 @@ static void Flush(const TextBox& tb, TextBox::Impl& m);
 const std::string& TextBox::Text() const {
   Flush(*this, *impl_);
   return impl_->buf.Text();
+}
+
+std::shared_ptr<const std::string> TextBox::SharedText() const {
+  Flush(*this, *impl_);
+  return impl_->buf.SharedText();
+}
+
+void TextBox::AppendTextTo(std::string& out, int pos, int count) const {
+  Flush(*this, *impl_);
+  const int size = impl_->buf.Size();
+  pos = std::clamp(pos, 0, size);
+  impl_->buf.AppendTo(out, pos, std::clamp(count, 0, size - pos));
+}
+
+int TextBox::TextLength() const {
+  Flush(*this, *impl_);
+  return impl_->buf.Size();
+}
+
+bool TextBox::TextEquals(std::string_view s) const {
+  Flush(*this, *impl_);
+  return impl_->buf.Equals(s);
 }
 
 void TextBox::AppendTextTo(std::string& out) const {
@@ -181,7 +211,7 @@ struct Editor {
   }
   int Vertical(int p, int rows) {
     if (m.goalCol < 0) m.goalCol = m.buf.ColumnOf(p);
-    const int row = std::clamp(m.buf.RowOf(p) + rows, 0, m.buf.RowCount() - 1);
+    const int row = m.buf.ClampRow(m.buf.RowOf(p) + rows);
     return m.buf.PosAt(row, m.goalCol);
   }
 
@@ -423,7 +453,6 @@ void TextBox::Paint(Canvas& canvas, bool focused) const {
   };
   if (MultiLine) {
     const int top = ClampedTop(m, a);
-    const int count = m.buf.RowCount();
     int i = 0;
     std::string shown;
     m.buf.ForRows(top, a.rows, [&](int s, int e) {
@@ -436,8 +465,10 @@ void TextBox::Paint(Canvas& canvas, bool focused) const {
       }
       ++i;
     });
+    // At the first row the thumb stands at the top of the track however long
+    // the text is: it is drawn without laying the text out to its end.
     if (a.barCol >= 0 && a.rows > 0)
-      ScrollBar{a.top, a.rows, top, std::max(count - a.rows, 0)}.Paint(canvas, a.barCol, fg, bg);
+      (top == 0 ? ScrollBar{a.top, a.rows, 0, 0} : BarOf(m, a)).Paint(canvas, a.barCol, fg, bg);
   } else if (a.rows > 0) {
     for (int c = 0; c < a.cols && m.hscroll + c < m.buf.Size(); ++c)
       put(a.top, a.left + c, m.hscroll + c);
@@ -479,9 +510,8 @@ void TextBox::OnMouse(const MouseEvent& ev, int row, int col) {
     m.dragging = m.thumbDrag = false;
     return;
   }
-  const ScrollBar bar{a.top, a.rows, ClampedTop(m, a), std::max(m.buf.RowCount() - a.rows, 0)};
   if (ev.Action == MouseAction::Drag && m.thumbDrag) {
-    m.top = bar.Dragged(row);
+    m.top = BarOf(m, a).Dragged(row);
     return;
   }
   if (ev.Action == MouseAction::Press && ev.Button != 1) return;
@@ -490,13 +520,14 @@ void TextBox::OnMouse(const MouseEvent& ev, int row, int col) {
       row < a.top + a.rows) {
     // The scroll bar: arrows by a row, the track beside the thumb by a page,
     // and the thumb itself is dragged.
+    const ScrollBar bar = BarOf(m, a);
     m.thumbDrag = bar.OnThumb(row);
     m.top = bar.Pressed(row, a.rows);
     return;
   }
   int pos = 0;
   if (MultiLine) {
-    const int r = std::clamp(ClampedTop(m, a) + row - a.top, 0, m.buf.RowCount() - 1);
+    const int r = m.buf.ClampRow(ClampedTop(m, a) + row - a.top);
     pos = m.buf.PosAt(r, std::max(col - a.left, 0));
   } else {
     pos = std::clamp(m.hscroll + col - a.left, 0, m.buf.Size());

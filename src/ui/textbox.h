@@ -4,7 +4,9 @@
 // CR LF as typed, lone CR or LF kept as given.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "term/backend.h"
 #include "ui/control.h"
@@ -27,6 +29,13 @@ class TextBox : public Control {
   // Appends the text to out: one copy, where Text() after an edit first
   // joins the text into one string of its own.
   void AppendTextTo(std::string& out) const;
+  // The same for the count bytes from pos (clamped to the text).
+  void AppendTextTo(std::string& out, int pos, int count) const;
+  int TextLength() const;
+  // The text shared, not copied while it is the one SetText gave.
+  std::shared_ptr<const std::string> SharedText() const;
+  // The text is s, compared where it lies.
+  bool TextEquals(std::string_view s) const;
   void SetText(std::string text);  // fires Change when it differs
   int SelStart() const;
   int SelLength() const;

@@ -369,11 +369,13 @@ void LayOut(const Source& src, bool split, int width, int s, Emit&& emit, Stop&&
   }
 }
 
-// The same rows for a whole text in one string, found line by line: each
-// line's end is looked for once, and a line shorter than the width is one row.
-template <class Emit>
-void LayOutWhole(const char* p, int n, bool split, int width, Emit&& emit) {
-  for (int s = 0;;) {
+// The same rows for a text in one string from the line start s on, found
+// line by line: each line's end is looked for once, and a line shorter than
+// the width is one row. stop(start) is asked at each line start before the
+// text's end; true ends the rows there, and LayOutWhole returns false.
+template <class Emit, class Stop>
+bool LayOutWhole(const char* p, int n, bool split, int width, int s, Emit&& emit, Stop&& stop) {
+  for (;;) {
     const int end = split ? Len(FindBreakIn(p + s, p + n) - p) : n;
     if (width > 0) {
       while (end - s >= width) {
@@ -394,8 +396,9 @@ void LayOutWhole(const char* p, int n, bool split, int width, Emit&& emit) {
     std::uint8_t brk = 0;
     if (end < n) brk = p[end] == '\r' && end + 1 < n && p[end + 1] == '\n' ? 2 : 1;
     emit(TextRow{end - s, brk, true});
-    if (brk == 0) return;
+    if (brk == 0) return true;
     s = end + brk;
+    if (s < n && stop(s)) return false;
   }
 }
 
@@ -403,19 +406,17 @@ void LayOutWhole(const char* p, int n, bool split, int width, Emit&& emit) {
 
 // ---- TextRows ----
 
-TextRows::Builder::Builder(TextRows& rows) : rows_(rows) { rows_.blocks_.clear(); }
-
 void TextRows::Builder::Close() {
   rows_.blocks_.push_back(Block{count_, bytes_, lasts_, {}});
   count_ = bytes_ = lasts_ = 0;
 }
 
 void TextRows::Builder::Finish() {
-  if (count_ > 0 || rows_.blocks_.empty()) Close();
+  if (count_ > 0) Close();
   rows_.Reindex();
 }
 
-void TextRows::Reindex() {
+void TextRows::Reindex() const {
   std::vector<int> bytes, lasts, counts;
   bytes.reserve(blocks_.size());
   lasts.reserve(blocks_.size());
@@ -428,6 +429,70 @@ void TextRows::Reindex() {
   bytes_.Assign(bytes);
   lasts_.Assign(lasts);
   counts_.Assign(counts);
+}
+
+void TextRows::Reset() {
+  blocks_.clear();
+  Reindex();
+  complete_ = false;
+  // There is always a row: the first step is taken at once.
+  LayOutMore(0);
+}
+
+void TextRows::LayOutMore(int want) const {
+  if (complete_) return;
+  const TextChunks& t = *src_.text;
+  const int n = t.Size();
+  const int from = bytes_.Total();
+  // Each step at least doubles what is laid out, so that a whole text laid
+  // out step by step costs about one pass.
+  const auto target = static_cast<int>(std::min<long long>(
+      n, std::max<long long>({static_cast<long long>(want) + 1, 2LL * from, static_cast<long long>(from) + kFirstBytes})));
+  Builder build(*this);
+  if (const char* p = t.Flat()) {
+    complete_ = LayOutWhole(p, n, src_.split, src_.width, from, build, [target](int s) { return s >= target; });
+  } else {
+    bool lineStart = false, stopped = false;
+    LayOut(ChunkSource{t}, src_.split, src_.width, from,
+           [&](const TextRow& r) {
+             lineStart = r.last;
+             build(r);
+           },
+           [&](int s) { return stopped = lineStart && s >= target && s < n; });
+    complete_ = !stopped;
+  }
+  build.Finish();
+}
+
+void TextRows::LayOutRows(int n) const {
+  while (!complete_ && counts_.Total() < n) LayOutMore(bytes_.Total());
+}
+
+void TextRows::LayOutLines(int n) const {
+  while (!complete_ && lasts_.Total() < n) LayOutMore(bytes_.Total());
+}
+
+void TextRows::LayOutAll() const {
+  while (!complete_) LayOutMore(src_.text->Size());
+}
+
+void TextRows::Reach(int pos) const {
+  while (!complete_ && bytes_.Total() <= pos) LayOutMore(pos);
+}
+
+int TextRows::Count() const {
+  LayOutAll();
+  return counts_.Total();
+}
+
+int TextRows::Lines() const {
+  LayOutAll();
+  return lasts_.Total();
+}
+
+bool TextRows::Has(int row) const {
+  LayOutRows(row + 1);
+  return row < counts_.Total();
 }
 
 const std::vector<TextRow>& TextRows::RowsOf(int block) const {
@@ -445,12 +510,8 @@ const std::vector<TextRow>& TextRows::RowsOf(int block) const {
   return b.rows;
 }
 
-TextRows::Place TextRows::At(int block, int index, int start) const {
-  const std::vector<TextRow>& rows = RowsOf(block);
-  return {counts_.Before(block) + index, start, rows[static_cast<std::size_t>(index)], block, index};
-}
-
 TextRows::Place TextRows::ByRow(int row) const {
+  LayOutRows(row + 1);
   int before = 0;
   const int bi = counts_.Find(row, &before);
   const std::vector<TextRow>& rows = RowsOf(bi);
@@ -469,6 +530,8 @@ TextRows::Place TextRows::ByRow(int row) const {
 }
 
 TextRows::Place TextRows::ByPos(int pos) const {
+  if (pos >= src_.text->Size()) LayOutAll();
+  else Reach(pos);
   if (pos >= bytes_.Total()) {
     const int bi = Len(blocks_.size()) - 1;
     const TextRow& r = RowsOf(bi).back();
@@ -491,11 +554,13 @@ TextRows::Place TextRows::After(const Place& p) const {
     const TextRow& r = RowsOf(p.block)[static_cast<std::size_t>(p.index) + 1];
     return {p.row + 1, start, r, p.block, p.index + 1};
   }
+  LayOutRows(p.row + 2);
   const TextRow& r = RowsOf(p.block + 1).front();
   return {p.row + 1, start, r, p.block + 1, 0};
 }
 
 int TextRows::LinesBefore(int row) const {
+  LayOutRows(row + 1);
   int before = 0;
   const int bi = counts_.Find(row, &before);
   if (bi >= Len(blocks_.size())) return Lines();
@@ -506,6 +571,7 @@ int TextRows::LinesBefore(int row) const {
 }
 
 int TextRows::LastRowOf(int line) const {
+  LayOutLines(line + 1);
   int before = 0;
   const int bi = lasts_.Find(line, &before);
   const std::vector<TextRow>& rows = RowsOf(bi);
@@ -516,7 +582,7 @@ int TextRows::LastRowOf(int line) const {
 }
 
 void TextRows::Replace(int first, int end, const std::vector<TextRow>& fresh) {
-  const int n = Count();
+  const int n = counts_.Total();
   int aBefore = 0, bBefore = 0;
   int a = 0, b = 0;
   if (first < n) {
@@ -616,10 +682,7 @@ TextBuffer& TextBuffer::operator=(const TextBuffer& o) {
 
 void TextBuffer::LayoutAll() {
   rows_.SetSource({&text_, split_, width_});
-  const std::string& whole = text_.Whole();
-  TextRows::Builder build(rows_);
-  LayOutWhole(whole.data(), Len(whole.size()), split_, width_, build);
-  build.Finish();
+  rows_.Reset();
 }
 
 void TextBuffer::SetText(std::string text) {
@@ -653,7 +716,8 @@ bool TextBuffer::Equals(std::string_view s) const {
   if (Len(s.size()) != Size()) return false;
   for (int pos = 0; pos < Size();) {
     const std::string_view span = text_.Span(pos);
-    if (std::memcmp(span.data(), s.data() + pos, span.size()) != 0) return false;
+    // The string the text was given is its own equal.
+    if (span.data() != s.data() + pos && std::memcmp(span.data(), s.data() + pos, span.size()) != 0) return false;
     pos += Len(span.size());
   }
   return true;
@@ -665,6 +729,9 @@ void TextBuffer::Replace(int pos, int count, std::string_view s) {
   if (count == 0 && s.empty()) return;
   const int delta = Len(s.size()) - count;
   const int editEnd = pos + Len(s.size());
+  // Rows laid out past the edit: the old rows beyond it are met again, or the
+  // line start where the laid rows end.
+  rows_.Reach(pos + count);
   // Rows before the one ahead of the edit keep their places: a row's end
   // depends only on the bytes up to one past its width. The row just before
   // may take words from the edited one.
@@ -674,7 +741,9 @@ void TextBuffer::Replace(int pos, int count, std::string_view s) {
   // The old row holding the end of the old bytes: old rows are walked on
   // from there.
   TextRows::Place old = rows_.ByPos(pos + count);
-  const int oldCount = rows_.Count();
+  const int oldCount = rows_.LaidCount();
+  const int oldLaid = rows_.LaidBytes();
+  const bool complete = rows_.Complete();
   // Past the edit the bytes are the old ones shifted: once a new row starts
   // where an old one did, the rest are the old rows. The old text stays
   // until the rows are in, so that old rows are laid out from it.
@@ -685,6 +754,13 @@ void TextBuffer::Replace(int pos, int count, std::string_view s) {
          [&](int next) {
            if (next < editEnd) return false;
            const int target = next - delta;
+           // The line start where the laid rows end (past the edit, its
+           // bytes unchanged) starts a row of the new text too; the rest is
+           // laid out later as before.
+           if (!complete && target >= oldLaid) {
+             joins = oldCount;
+             return true;
+           }
            while (old.start < target && old.row + 1 < oldCount) old = rows_.After(old);
            if (old.start != target) return false;
            joins = old.row;
@@ -694,7 +770,12 @@ void TextBuffer::Replace(int pos, int count, std::string_view s) {
   text_.Replace(pos, count, s);
 }
 
-TextRows::Place TextBuffer::RowPlace(int row) const { return rows_.ByRow(std::clamp(row, 0, RowCount() - 1)); }
+int TextBuffer::ClampRow(int row) const {
+  if (row <= 0) return 0;
+  return HasRow(row) ? row : RowCount() - 1;
+}
+
+TextRows::Place TextBuffer::RowPlace(int row) const { return rows_.ByRow(ClampRow(row)); }
 
 int TextBuffer::LineOf(int pos) const { return rows_.LinesBefore(rows_.ByPos(pos).row); }
 
@@ -709,7 +790,7 @@ int TextBuffer::BreakLength(int line) const { return rows_.ByRow(rows_.LastRowOf
 
 int TextBuffer::RowOf(int pos) const { return rows_.ByPos(pos).row; }
 
-int TextBuffer::RowLine(int row) const { return rows_.LinesBefore(std::clamp(row, 0, RowCount() - 1)); }
+int TextBuffer::RowLine(int row) const { return rows_.LinesBefore(ClampRow(row)); }
 
 int TextBuffer::RowStart(int row) const { return RowPlace(row).start; }
 

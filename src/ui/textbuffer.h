@@ -8,6 +8,11 @@
 // the row before it to where the old rows line up again and updates the
 // totals, so a key costs about the same in a note of many megabytes as in a
 // short one, and nothing after it moves.
+//
+// Rows are laid out from the start of the text only as far as something
+// asks about them (a row, a position, a line, or how many there are), in
+// steps of whole lines that grow with what is laid out already: a text
+// given whole shows its first rows without a pass over all of it.
 #pragma once
 
 #include <cstdint>
@@ -44,11 +49,18 @@ class TextChunks {
   int Size() const { return sums_.Total(); }
   char At(int pos) const;                // 0 <= pos < Size()
   std::string_view Span(int pos) const;  // from pos to the end of its chunk
+  // The text in one piece while it is the one given, else nullptr.
+  const char* Flat() const { return pristine_ ? whole_->data() : nullptr; }
   void Replace(int pos, int count, std::string_view s);
   void AppendTo(std::string& out, int pos, int count) const;
   // The whole text in one string: the one given while no edit came since,
   // otherwise built once, and then the chunks view it.
   const std::string& Whole() const;
+  // The same string, shared: no copy while no edit came since it was given.
+  std::shared_ptr<const std::string> Shared() const {
+    Whole();
+    return whole_;
+  }
 
  private:
   struct Chunk {
@@ -79,7 +91,9 @@ struct TextRow {
 
 // The rows of a text in order, in blocks with running totals. A block laid
 // out with the whole text keeps only its totals; its rows are laid out again
-// from the text the first time something needs them.
+// from the text the first time something needs them. The blocks cover the
+// text from its start to a line start (or to its end); every question lays
+// out more first where it needs to.
 class TextRows {
  public:
   // What the rows are laid out from.
@@ -93,10 +107,38 @@ class TextRows {
     TextRow r;
     int block = 0, index = 0;  // where the row is kept
   };
-  // Takes the rows of the whole text one by one.
+  static constexpr int kFillRows = 192;  // rows in a block laid out whole
+  // Bytes laid out by the first step after the text changes whole.
+  static constexpr int kFirstBytes = 16 * 1024;
+
+  void SetSource(const Source& s) { src_ = s; }
+  // Forgets the rows: they are laid out again from the source's text.
+  void Reset();
+  int Count() const;
+  int Lines() const;
+  bool Has(int row) const;  // row < Count(), laying out no further than that needs
+  // Rows laid out past pos (or up to the text's end).
+  void Reach(int pos) const;
+  int LaidBytes() const { return bytes_.Total(); }
+  int LaidCount() const { return counts_.Total(); }
+  bool Complete() const { return complete_; }
+  Place ByRow(int row) const;  // 0 <= row < Count()
+  Place ByPos(int pos) const;  // the row whose bytes hold pos; the last row from the end on
+  Place After(const Place& p) const;  // the next row; p.row + 1 < Count()
+  int LinesBefore(int row) const;
+  int LastRowOf(int line) const;  // 0 <= line < Lines()
+  // Laid-out rows [first, end) become `fresh`.
+  void Replace(int first, int end, const std::vector<TextRow>& fresh);
+
+ private:
+  struct Block {
+    int count = 0, bytes = 0, lasts = 0;
+    std::vector<TextRow> rows;  // empty until laid out
+  };
+  // Takes the rows of a step one by one into blocks of their totals.
   class Builder {
    public:
-    explicit Builder(TextRows& rows);
+    explicit Builder(const TextRows& rows) : rows_(rows) {}
     void operator()(const TextRow& r) {
       ++count_;
       bytes_ += r.Bytes();
@@ -107,32 +149,20 @@ class TextRows {
 
    private:
     void Close();
-    TextRows& rows_;
+    const TextRows& rows_;
     int count_ = 0, bytes_ = 0, lasts_ = 0;
   };
-  static constexpr int kFillRows = 192;  // rows in a block laid out whole
-
-  void SetSource(const Source& s) { src_ = s; }
-  int Count() const { return counts_.Total(); }
-  int Lines() const { return lasts_.Total(); }
-  Place ByRow(int row) const;  // 0 <= row < Count()
-  Place ByPos(int pos) const;  // the row whose bytes hold pos; the last row from the end on
-  Place After(const Place& p) const;  // the next row; p.row + 1 < Count()
-  int LinesBefore(int row) const;
-  int LastRowOf(int line) const;  // 0 <= line < Lines()
-  // Rows [first, end) become `fresh`.
-  void Replace(int first, int end, const std::vector<TextRow>& fresh);
-
- private:
-  struct Block {
-    int count = 0, bytes = 0, lasts = 0;
-    std::vector<TextRow> rows;  // empty until laid out
-  };
+  // One step of laying out: whole lines from the laid end, past `want` and
+  // at least as many bytes as are laid out already.
+  void LayOutMore(int want) const;
+  void LayOutRows(int n) const;   // until n rows or the text's end
+  void LayOutLines(int n) const;  // until n lines are whole or the text's end
+  void LayOutAll() const;
   const std::vector<TextRow>& RowsOf(int block) const;
-  Place At(int block, int index, int start) const;
-  void Reindex();
+  void Reindex() const;
   mutable std::vector<Block> blocks_;
-  RunningSums bytes_, lasts_, counts_;
+  mutable RunningSums bytes_, lasts_, counts_;
+  mutable bool complete_ = false;
   Source src_;
 };
 
@@ -145,6 +175,7 @@ class TextBuffer {
 
   // The whole text as one string (built once after edits; valid until the next).
   const std::string& Text() const { return text_.Whole(); }
+  std::shared_ptr<const std::string> SharedText() const { return text_.Shared(); }
   int Size() const { return text_.Size(); }
   char At(int pos) const { return text_.At(pos); }  // 0 <= pos < Size()
   std::string Substr(int pos, int count) const;
@@ -169,6 +200,12 @@ class TextBuffer {
 
   // Display rows.
   int RowCount() const { return rows_.Count(); }
+  // row < RowCount(): the rows are laid out only as far as that needs.
+  bool HasRow(int row) const { return row >= 0 && rows_.Has(row); }
+  // The row nearest to `row` that there is.
+  int ClampRow(int row) const;
+  // Bytes from the start whose rows are laid out so far.
+  int LaidOut() const { return rows_.LaidBytes(); }
   int RowOf(int pos) const;       // the row where the caret at pos shows
   int ColumnOf(int pos) const;    // its column there
   int RowStart(int row) const;
@@ -182,11 +219,11 @@ class TextBuffer {
   // count) that there are, in order.
   template <class F>
   void ForRows(int first, int count, F&& f) const {
-    if (count <= 0 || first < 0 || first >= RowCount()) return;
+    if (count <= 0 || !HasRow(first)) return;
     TextRows::Place p = rows_.ByRow(first);
     for (int i = 0;; ++i) {
       f(p.start, p.start + p.r.len);
-      if (i + 1 >= count || p.row + 1 >= RowCount()) return;
+      if (i + 1 >= count || !rows_.Has(p.row + 1)) return;
       p = rows_.After(p);
     }
   }

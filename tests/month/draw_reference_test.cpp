@@ -35,7 +35,7 @@ void ReferenceDrawMonth(Vesta& v, bool keep) {
   auto matches = [&](int n, int d) {
     return v.NoteIndex[n].Year == v.CurYear && v.NoteIndex[n].Month == v.CurMonth && v.NoteIndex[n].Day == d;
   };
-  std::vector<std::string> kept;
+  std::vector<std::string_view> kept;
 
   if (v.CurMonth == 1) core::SetMovableHolidays(v);
   PrintMonthTitle(v);
@@ -71,7 +71,7 @@ void ReferenceDrawMonth(Vesta& v, bool keep) {
     if (note == 0 || !showsWords(flagOf(note))) note = second;
     if (note != 0 && showsWords(flagOf(note))) {
       c.ForeColor = rt::DarkGrey;
-      for (const std::string& w : FirstWords(notes::NoteTextOf(v.NoteTable[note]))) c.Print(w);
+      for (std::string_view w : FirstWords(notes::NoteTextIn(v.NoteTable[note]))) c.Print(w);
     }
     c.ForeColor = rt::Black;
   };
@@ -114,8 +114,8 @@ void ReferenceDrawMonth(Vesta& v, bool keep) {
       c.ForeColor = rt::DarkGrey;
       c.Visible = true;
       if (!showsWords(flagOf(n))) continue;
-      std::vector<std::string> words = FirstWords(notes::NoteTextOf(v.NoteTable[n]));
-      for (const std::string& w : words) c.Print(w);
+      std::vector<std::string_view> words = FirstWords(notes::NoteTextIn(v.NoteTable[n]));
+      for (std::string_view w : words) c.Print(w);
       if (t == v.FirstWeekday + v.TodayDay - 1) kept = words;
     }
     c.Visible = true;
@@ -146,7 +146,7 @@ void ReferenceDrawMonth(Vesta& v, bool keep) {
   c.Print(number(v.TodayDay));
   if (!caption(v.TodayDay).empty()) c.Print(caption(v.TodayDay));
   if (!kept.empty() && !kept[0].empty())
-    for (const std::string& w : kept) c.Print(w);
+    for (std::string_view w : kept) c.Print(w);
 }
 
 struct Month {

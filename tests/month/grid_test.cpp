@@ -317,7 +317,14 @@ void PrintTo(const WordsCase& p, std::ostream* os) { *os << testing::PrintToStri
 
 class Words : public testing::TestWithParam<WordsCase> {};
 
-TEST_P(Words, FirstWordsOfANote) { EXPECT_EQ(FirstWords(GetParam().text), GetParam().words); }
+TEST_P(Words, FirstWordsOfANote) {
+  const std::string& text = GetParam().text;
+  const std::vector<std::string_view> words = FirstWords(text);
+  EXPECT_EQ(std::vector<std::string>(words.begin(), words.end()), GetParam().words);
+  // Read where they lie: nothing of a long note is copied to draw them.
+  for (std::string_view w : words)
+    if (!w.empty()) EXPECT_TRUE(w.data() >= text.data() && w.data() + w.size() <= text.data() + text.size());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Words,

@@ -1,6 +1,7 @@
 // OK on the Notepad: what reaches the note table, the month grid and CAL.DAT.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -80,6 +81,93 @@ TEST_P(StoreNoteFlag, OptionsMakeTheFlag) {
 INSTANTIATE_TEST_SUITE_P(AllFour, StoreNoteFlag,
                          ::testing::Values(FlagCase{true, true, '*'}, FlagCase{false, true, '@'},
                                            FlagCase{true, false, ' '}, FlagCase{false, false, '^'}));
+
+// OK on a note as it was opened, or edited back to what it was, leaves the
+// record as it is; any change of its text or flag, however small and deep
+// in a long note, replaces it.
+struct AsOpenedCase {
+  const char* name;
+  std::function<void(Desk&)> act;
+  std::function<std::string(std::string)> text;  // from the text opened
+  char flag;
+};
+
+void PrintTo(const AsOpenedCase& c, std::ostream* os) { *os << c.name; }
+
+class StoreAsOpened : public ::testing::TestWithParam<AsOpenedCase> {};
+
+TEST_P(StoreAsOpened, TheRecordIsTheTextAndFlagShown) {
+  const AsOpenedCase& c = GetParam();
+  std::string opened = "Dentist 10am";
+  while (opened.size() < 10000) opened += " bring the papers to the meeting\r\n";  // several kilobytes
+  opened += "at the end";
+  Desk d(Today, Rec(2026, 3, 5, '*', "Keep") + Rec(2026, 3, 12, '*', opened));
+  d.ClickDay(12);
+  ASSERT_EQ(d.Notepad().Text1.Text(), opened);
+  c.act(d);
+  d.Ok();
+  const std::string text = c.text(opened);
+  EXPECT_EQ(Table(d.v), (std::vector<std::string>{"46086*Keep", std::string("46093") + c.flag + text}));
+  EXPECT_EQ(Index(d.v), (std::vector<core::NoteDate>{{3, 5, 2026}, {3, 12, 2026}}));
+  EXPECT_EQ(d.CellRow(12, 1), c.flag == '*' || c.flag == '@' ? text.substr(0, 7) + "   " : std::string(10, ' '));
+  d.Quit();
+  EXPECT_EQ(d.CalDat(), Rec(2026, 3, 5, '*', "Keep") + Rec(2026, 3, 12, c.flag, text));
+}
+
+std::string Same(std::string s) { return s; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, StoreAsOpened,
+    ::testing::Values(
+        AsOpenedCase{"nothing changed", [](Desk&) {}, Same, '*'},
+        AsOpenedCase{"a key typed and rubbed out",
+                     [](Desk& d) {
+                       d.Type("x");
+                       d.Key(rt::KeyBack);
+                     },
+                     Same, '*'},
+        AsOpenedCase{"cleared and brought back",
+                     [](Desk& d) {
+                       d.Clear();
+                       d.Undo();
+                     },
+                     Same, '*'},
+        AsOpenedCase{"the last character changed",
+                     [](Desk& d) {
+                       d.Key(rt::KeyEnd, rt::CtrlMask);
+                       d.Key(rt::KeyBack);
+                       d.Type("?");
+                     },
+                     [](std::string s) {
+                       s.back() = '?';
+                       return s;
+                     },
+                     '*'},
+        AsOpenedCase{"the first character changed",
+                     [](Desk& d) {
+                       d.Key(rt::KeyDelete);
+                       d.Type("d");
+                     },
+                     [](std::string s) {
+                       s[0] = 'd';
+                       return s;
+                     },
+                     '*'},
+        AsOpenedCase{"the words hidden", [](Desk& d) { d.Press(d.Notepad().Option8); }, Same, ' '},
+        AsOpenedCase{"every year", [](Desk& d) { d.Press(d.Notepad().Option6); }, Same, '@'}));
+
+// An every-year note of another year, stored as it was opened, keeps its own
+// key, and its index row holds the year drawn, as a replaced record's would.
+TEST(StoreNote, AnEveryYearNoteStoredAsOpenedKeepsItsKey) {
+  const std::string yearly = vtest::Record(2020, 3, 12, '@', "Yearly one");
+  Desk d(Today, yearly + notes::NoteSeparator);
+  d.ClickDay(12);
+  ASSERT_EQ(d.Notepad().Text1.Text(), "Yearly one");
+  d.Ok();
+  EXPECT_EQ(Table(d.v), (std::vector<std::string>{yearly}));
+  EXPECT_EQ(Index(d.v), (std::vector<core::NoteDate>{{3, 12, 2026}}));
+  EXPECT_EQ(d.CellRow(12, 1), "Yearly    ");
+}
 
 // Without a mouse, OK in a month other than today's leaves the highlight on
 // the day the note was written for, where the focus stays.

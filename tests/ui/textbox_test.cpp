@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -505,6 +506,64 @@ TEST_F(NoteBox, TheThumbIsDraggedAlongTheTrack) {
   }
   EXPECT_EQ(tb.SelStart(), 0);
   EXPECT_EQ(tb.SelLength(), 0);
+}
+
+// A long note's rows are laid out only as far as the view needs them: each
+// step shows the same picture, scroll bar and caret as in a box whose rows
+// were all laid out before the first.
+TEST(LongNoteBox, ShowsTheSameAsWithAllRowsLaidOut) {
+  std::string text;
+  while (text.size() < 200000) text += "calendar note the of meeting tomorrow and bring papers at the\r\n";
+  text += "the end";
+  auto make = [&text] {
+    auto tb = std::make_unique<TextBox>();
+    tb->MultiLine = tb->ScrollBars = tb->BorderStyle = true;
+    tb->Width = 55;
+    tb->Height = 16;  // 14 rows of 52 columns; the scroll bar in column 53
+    tb->SetText(text);
+    return tb;
+  };
+  std::unique_ptr<TextBox> lazy = make(), eager = make();
+  Keys(*eager, {K(rt::KeyEnd, C), K(rt::KeyHome, C)});  // every row laid out
+  auto press = [](int row, int col) {
+    return [row, col](TextBox& t) { t.OnMouse(rt::MouseEvent{rt::MouseAction::Press, 1, 0, 0, 0}, row, col); };
+  };
+  auto keys = [](std::initializer_list<rt::KeyEvent> ks) {
+    std::vector<rt::KeyEvent> v(ks);
+    return [v](TextBox& t) {
+      for (const auto& k : v) t.OnKey(k);
+    };
+  };
+  const std::pair<const char*, std::function<void(TextBox&)>> steps[] = {
+      {"opened", [](TextBox&) {}},
+      {"typed at the start", [](TextBox& t) { Type(t, "x "); }},
+      {"Enter and Backspace", keys({K(rt::KeyReturn), K(rt::KeyBack)})},
+      {"pages down", keys({K(rt::KeyPageDown), K(rt::KeyPageDown), K(rt::KeyPageDown)})},
+      {"a row down, to its end, typed", [](TextBox& t) { Keys(t, {K(rt::KeyDown), K(rt::KeyEnd)}); Type(t, " y"); }},
+      {"the wheel", [](TextBox& t) { t.OnMouse(rt::MouseEvent{rt::MouseAction::WheelDown, 0, 0, 0, 0}, 5, 5); }},
+      {"a click in the text", press(5, 10)},
+      {"the down arrow", press(14, 53)},
+      {"the track below the thumb", press(12, 53)},
+      {"the thumb dragged to the middle",
+       [](TextBox& t) {
+         t.OnMouse(rt::MouseEvent{rt::MouseAction::Press, 1, 0, 0, 0}, 2, 53);
+         t.OnMouse(rt::MouseEvent{rt::MouseAction::Drag, 1, 0, 0, 0}, 7, 53);
+         t.OnMouse(rt::MouseEvent{rt::MouseAction::Release, 1, 0, 0, 0}, 7, 53);
+       }},
+      {"a click after the drag", press(3, 0)},
+      {"to the end and typed", [](TextBox& t) { t.OnKey(K(rt::KeyEnd, C)); Type(t, "!"); }},
+      {"back to the start", keys({K(rt::KeyHome, C), K(rt::KeyUp)})},
+  };
+  for (const auto& [name, act] : steps) {
+    SCOPED_TRACE(name);
+    act(*lazy);
+    act(*eager);
+    EXPECT_EQ(Paint(*lazy).rows, Paint(*eager).rows);
+    const rt::CursorState a = lazy->Cursor(), b = eager->Cursor();
+    EXPECT_EQ((std::vector<int>{a.Visible, a.Row, a.Col}), (std::vector<int>{b.Visible, b.Row, b.Col}));
+    EXPECT_EQ(lazy->SelStart(), eager->SelStart());
+  }
+  EXPECT_EQ(lazy->Text(), eager->Text());
 }
 
 TEST(OneLineBox, ScrollsSidewaysAndLeavesEnterAndUpToOthers) {

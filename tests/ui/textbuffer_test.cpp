@@ -280,6 +280,114 @@ TEST(TextBufferModel, EditsAtTheEndOfABlockOfRowsLaidOutWhole) {
   }
 }
 
+// ---- rows laid out as they are asked for ----
+
+// Rows near pos against the string's, asking nothing that needs the text
+// laid out to its end.
+void ExpectRowsNear(const TextBuffer& b, const std::string& model, bool split, int width, int pos) {
+  const std::vector<Row> rows = ModelRows(model, split, width);
+  std::vector<int> rowStarts;
+  for (const Row& r : rows) rowStarts.push_back(r.start);
+  const int row = static_cast<int>(std::upper_bound(rowStarts.begin(), rowStarts.end(), pos) - rowStarts.begin()) - 1;
+  ASSERT_EQ(b.RowOf(pos), row) << "pos " << pos;
+  ASSERT_EQ(b.ColumnOf(pos), pos - rows[static_cast<std::size_t>(row)].start) << "pos " << pos;
+  const int first = std::max(row - 20, 0), last = std::min(row + 20, static_cast<int>(rows.size()) - 1);
+  for (int r = first; r <= last; ++r) {
+    ASSERT_TRUE(b.HasRow(r)) << "row " << r;
+    ASSERT_EQ((Row{b.RowStart(r), b.RowEnd(r), b.RowIsLast(r)}), rows[static_cast<std::size_t>(r)]) << "row " << r;
+  }
+  std::vector<Row> walked;
+  b.ForRows(first, last - first + 1, [&](int s, int e) { walked.push_back({s, e, rows[walked.size() + static_cast<std::size_t>(first)].last}); });
+  ASSERT_EQ(walked, std::vector<Row>(rows.begin() + first, rows.begin() + last + 1));
+  if (last + 1 == static_cast<int>(rows.size())) ASSERT_FALSE(b.HasRow(last + 1));
+}
+
+// A text given whole shows its first rows with a small part of it laid out;
+// the rest comes as it is asked for, and all of it when the count is.
+TEST(TextBufferLazy, TheFirstRowsNeedOnlyTheStartOfTheText) {
+  const std::string text = Repeat("calendar note the of meeting tomorrow and bring papers at the\r\n", 8000);  // 512 kB
+  TextBuffer b(true, 53);
+  b.SetText(text);
+  ExpectRowsNear(b, text, true, 53, 0);
+  EXPECT_LT(b.LaidOut(), 4 * rt::TextRows::kFirstBytes);
+  EXPECT_EQ(b.RowOf(0), 0);
+  EXPECT_EQ(b.ClampRow(13), 13);
+  EXPECT_LT(b.LaidOut(), 4 * rt::TextRows::kFirstBytes);
+  ExpectRowsNear(b, text, true, 53, 200000);
+  EXPECT_LT(b.LaidOut(), static_cast<int>(text.size()));
+  EXPECT_EQ(b.RowCount(), 16001);  // and the empty one after the last break
+  EXPECT_EQ(b.LaidOut(), static_cast<int>(text.size()));
+  EXPECT_EQ(b.ClampRow(20000), 16000);
+  b.SetWrapWidth(40);  // laid out again from the start
+  EXPECT_LT(b.LaidOut(), 4 * rt::TextRows::kFirstBytes);
+  ExpectModel(b, text, true, 40, 400);
+}
+
+// Edits at the line start where the laid rows end, and around it: the rows
+// before it are re-wrapped, the rows after it laid out later, and both are
+// the rows of the edited string. Each kind of break ends the laid rows.
+struct BoundaryCase {
+  const char* name;
+  std::string line;  // repeated to make the text
+  int width;
+  int at;  // the edit's place from the laid rows' end
+  int count;
+  std::string text;
+};
+
+void PrintTo(const BoundaryCase& c, std::ostream* os) { *os << c.name; }
+
+class LaidRowsEnd : public ::testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(LaidRowsEnd, EditsThereKeepTheRowsOfTheString) {
+  const BoundaryCase c = GetParam();
+  std::string model = Repeat(c.line, 100000 / static_cast<int>(c.line.size()));
+  TextBuffer b(true, c.width);
+  b.SetText(model);
+  ExpectRowsNear(b, model, true, c.width, 0);
+  const int end = b.LaidOut();
+  ASSERT_LT(end, static_cast<int>(model.size()));
+  ASSERT_TRUE(model[static_cast<std::size_t>(end) - 1] == '\n' || model[static_cast<std::size_t>(end) - 1] == '\r');
+  const int pos = end + c.at;
+  b.Replace(pos, c.count, c.text);
+  model.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(c.count), c.text);
+  ExpectRowsNear(b, model, true, c.width, pos);
+  EXPECT_LT(b.LaidOut(), static_cast<int>(model.size()));
+  // A second edit just past the first, on rows laid out since.
+  const int next = std::min(b.LaidOut() + 1, static_cast<int>(model.size()));
+  b.Replace(next, 0, "x y\r\n");
+  model.insert(static_cast<std::size_t>(next), "x y\r\n");
+  ExpectRowsNear(b, model, true, c.width, next);
+  ExpectModel(b, model, true, c.width, 300, next);
+  std::vector<Row> all;
+  b.ForRows(0, b.RowCount(), [&](int s, int e) { all.push_back({s, e, b.RowIsLast(static_cast<int>(all.size()))}); });
+  EXPECT_EQ(all, ModelRows(model, true, c.width));
+}
+
+const std::string kCrLf = "the quick brown fox jumps over the lazy dog\r\n";
+const std::string kLf = "the quick brown fox jumps over the lazy dog\n";
+const std::string kCr = "the quick brown fox jumps over the lazy dog\r";
+const std::string kEmpty = "a\r\n\r\n\n\r";
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, LaidRowsEnd,
+    ::testing::Values(
+        BoundaryCase{"a character typed at the first unlaid line", kCrLf, 10, 0, 0, "X"},
+        BoundaryCase{"a character typed before the break", kCrLf, 10, -2, 0, "X"},
+        BoundaryCase{"a character between CR and LF", kCrLf, 10, -1, 0, "X"},
+        BoundaryCase{"the CR of the last laid break deleted", kCrLf, 10, -2, 1, ""},
+        BoundaryCase{"the LF of the last laid break deleted", kCrLf, 10, -1, 1, ""},
+        BoundaryCase{"the last laid break deleted", kCrLf, 10, -2, 2, ""},
+        BoundaryCase{"the last laid break and the next line's start deleted", kCrLf, 10, -2, 5, ""},
+        BoundaryCase{"a lone LF deleted, joining two lines", kLf, 7, -1, 1, ""},
+        BoundaryCase{"an LF after a lone CR makes one break", kCr, 7, 0, 0, "\n"},
+        BoundaryCase{"a lone CR deleted", kCr, 7, -1, 1, ""},
+        BoundaryCase{"a paste of many lines before the end", kCrLf, 53, -20, 3, Repeat("pasted words\r\n", 3000)},
+        BoundaryCase{"many lines deleted across the end", kCrLf, 53, -3000, 6000, ""},
+        BoundaryCase{"a long word across the end", kCrLf, 7, -5, 10, std::string(300, 'w')},
+        BoundaryCase{"empty lines of every break", kEmpty, 3, -1, 1, "zz"},
+        BoundaryCase{"rows are lines", kCrLf, 0, -2, 2, " and"}));
+
 TEST(TextBufferModel, ACopyKeepsItsOwnText) {
   TextBuffer a(true, 10);
   a.SetText(kProse);
