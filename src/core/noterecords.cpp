@@ -1,10 +1,34 @@
 #include "core/noterecords.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 namespace core {
+namespace {
+
+// Large pages for the whole 2 MiB pages inside [p, p + size) where the
+// system gives them on request; a hint, and nothing changes where it does not.
+void AdviseLargePages(const void* p, std::size_t size) {
+  constexpr std::uintptr_t kLarge = std::uintptr_t{1} << 21;
+  if (size < 4 * kLarge) return;
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t from = (at + kLarge - 1) & ~(kLarge - 1), to = (at + size) & ~(kLarge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
+NoteRecords::Bytes NoteRecords::NewBytes(std::size_t capacity) {
+  Bytes b;
+  b.data = std::make_unique_for_overwrite<char[]>(capacity);
+  b.capacity = capacity;
+  AdviseLargePages(b.data.get(), capacity);
+  return b;
+}
 
 NoteRecords& NoteRecords::operator=(const NoteRecords& o) {
   if (this == &o) return *this;
@@ -40,6 +64,9 @@ void NoteRecords::reserve(std::size_t records) {
   off_.reserve(records);
   offHigh_.reserve(records);
   len_.reserve(records);
+  AdviseLargePages(off_.data(), off_.capacity() * sizeof off_[0]);
+  AdviseLargePages(offHigh_.data(), offHigh_.capacity());
+  AdviseLargePages(len_.data(), len_.capacity() * sizeof len_[0]);
 }
 
 void NoteRecords::Adopt(Bytes bytes) {
@@ -50,9 +77,9 @@ void NoteRecords::Adopt(Bytes bytes) {
 void NoteRecords::Reserve(std::size_t bytes) {
   if (storage_.used + bytes <= storage_.capacity) return;
   const std::size_t want = std::max({storage_.capacity * 2, storage_.used + bytes, std::size_t{256}});
-  auto grown = std::make_unique_for_overwrite<char[]>(want);
-  if (storage_.used) std::memcpy(grown.get(), storage_.data.get(), storage_.used);
-  storage_.data = std::move(grown);
+  Bytes grown = NewBytes(want);
+  if (storage_.used) std::memcpy(grown.data.get(), storage_.data.get(), storage_.used);
+  storage_.data = std::move(grown.data);
   storage_.capacity = want;
 }
 

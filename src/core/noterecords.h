@@ -25,6 +25,9 @@ class NoteRecords {
     std::unique_ptr<char[]> data;
     std::size_t used = 0, capacity = 0;
   };
+  // A buffer of `capacity` bytes, not filled; a large one asks the system
+  // for large pages, which fault in and free far faster.
+  static Bytes NewBytes(std::size_t capacity);
 
   // const, so that an assignment to a slot does not compile (slots change
   // through notes/table.h).

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -63,17 +64,65 @@ std::string NoteKey(core::DaySerial s) {
   return buf;
 }
 
+namespace {
+
+// A day's date by look-up, for tables of a million notes: the serial of each
+// year's 1 January, the year of every 256th day, and the month and day of each
+// day of a common and of a leap year. Worked out once, from the calendar's own
+// arithmetic.
+struct YearTable {
+  static constexpr int Years = core::MaxYear - core::MinYear + 1;
+  static constexpr int Days = core::MaxSerial - core::MinSerial + 1;
+  core::DaySerial firstOf[Years + 1];  // [Years]: the day after the last
+  std::uint16_t yearAt[Days / 256 + 1];  // years from MinYear
+  std::uint8_t month[2][366], day[2][366];  // [leap][day of the year]
+  YearTable() {
+    for (int y = 0; y < Years; ++y) firstOf[y] = core::DateSerial(core::MinYear + y, 1, 1);
+    firstOf[Years] = core::DateSerial(core::MaxYear, 12, 31) + 1;
+    for (int b = 0, y = 0; b <= Days / 256; ++b) {
+      while (firstOf[y + 1] <= core::MinSerial + b * 256) ++y;
+      yearAt[b] = static_cast<std::uint16_t>(y);
+    }
+    for (int leap = 0; leap < 2; ++leap) {
+      const int year = leap ? 2000 : 2001;
+      int at = 0;
+      for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= core::MonthDays(year, m); ++d, ++at) {
+          month[leap][at] = static_cast<std::uint8_t>(m);
+          day[leap][at] = static_cast<std::uint8_t>(d);
+        }
+    }
+  }
+};
+
+core::NoteDate DateOfSerial(core::DaySerial s) {
+  static const YearTable table;
+  // 256 days are less than a year: the year of a day is its block's first
+  // day's year or the next one.
+  int y = table.yearAt[(s - core::MinSerial) / 256];
+  y += table.firstOf[y + 1] <= s ? 1 : 0;
+  const int leap = table.firstOf[y + 1] - table.firstOf[y] == 366 ? 1 : 0;
+  const auto at = static_cast<std::size_t>(s - table.firstOf[y]);
+  return core::NoteDate{table.month[leap][at], table.day[leap][at], core::MinYear + y};
+}
+
+}  // namespace
+
 core::NoteDate KeyToDate(std::string_view record) {
   core::DaySerial s = 0;
   if (!KeySerial(record, s)) return {};
-  const core::CivilDate d = core::DateOf(s);
-  return core::NoteDate{d.Month, d.Day, d.Year};
+  return DateOfSerial(s);
 }
 
 bool KeySerial(std::string_view record, core::DaySerial& serial) {
   const std::string_view key = record.substr(0, 5);
   int value = 0;
-  if (IsLetterKey(key)) {
+  if (key.size() == 5 && IsDigit(key[0]) && IsDigit(key[1]) && IsDigit(key[2]) && IsDigit(key[3]) &&
+      IsDigit(key[4])) {
+    // The usual key, read at once.
+    value = (((key[0] - '0') * 10 + (key[1] - '0')) * 10 + (key[2] - '0')) * 100 + (key[3] - '0') * 10 +
+            (key[4] - '0');
+  } else if (IsLetterKey(key)) {
     value = key[0] - 'A' + 1;
     for (std::size_t i = 1; i < 5; ++i) value = value * 10 + (key[i] - '0');
     value = -value;
@@ -90,8 +139,6 @@ bool KeySerial(std::string_view record, core::DaySerial& serial) {
   serial = value;
   return true;
 }
-
-char NoteFlagOf(std::string_view record) { return record.size() >= 6 ? record[5] : '\0'; }
 
 std::string_view NoteTextIn(std::string_view record) {
   return record.size() > 6 ? record.substr(6) : std::string_view();
@@ -140,9 +187,7 @@ void SetNotesFromBuffer(core::Calendar& c, core::NoteRecords::Bytes bytes) {
 }  // namespace
 
 void LoadFromBytes(core::Calendar& c, std::string_view bytes) {
-  core::NoteRecords::Bytes copy;
-  copy.capacity = bytes.size() + 1;
-  copy.data = std::make_unique_for_overwrite<char[]>(copy.capacity);
+  core::NoteRecords::Bytes copy = core::NoteRecords::NewBytes(bytes.size() + 1);
   if (!bytes.empty()) std::memcpy(copy.data.get(), bytes.data(), bytes.size());
   copy.used = bytes.size();
   SetNotesFromBuffer(c, std::move(copy));
@@ -179,9 +224,7 @@ LoadResult Load(core::Calendar& c) {
   // Read straight into the table's own buffer, never filled first; one byte
   // more than the file, to see its end in the same read (and to close a last
   // record that lacks its closing byte).
-  core::NoteRecords::Bytes bytes;
-  bytes.capacity = static_cast<std::size_t>(st.st_size) + 1;
-  bytes.data = std::make_unique_for_overwrite<char[]>(bytes.capacity);
+  core::NoteRecords::Bytes bytes = core::NoteRecords::NewBytes(static_cast<std::size_t>(st.st_size) + 1);
   for (;;) {
     const std::size_t room = bytes.capacity - 1 - bytes.used;
     // Full as the stat said: a read into a small buffer finds the end, or

@@ -56,38 +56,34 @@ void Erase(core::Calendar& c, int slot) {
   }
 }
 
-// Rows from keys and the month lists, for the whole table.
+// Rows from keys and the month lists, for the whole table: one pass over the
+// records for the rows and the size of each list, one over the rows to fill
+// the lists, each allocated once, at its size, in slot order without sorting.
 void Reindex(core::Calendar& c) {
-  c.NoteIndex.clear();
-  c.NoteDays = {};
   const std::size_t n = c.NoteTable.size();
+  c.NoteDays = {};
+  c.NoteIndex.clear();
+  c.NoteCount = static_cast<int>(n);
+  if (n == 0) return;
   c.NoteIndex.resize(n);
-  // A table holds many notes a day: each day's date is worked out once.
-  std::vector<core::NoteDate> dateOf(static_cast<std::size_t>(core::MaxSerial - core::MinSerial + 1));
-  for (std::size_t i = 1; i <= n; ++i) {
-    core::DaySerial s = 0;
-    if (!KeySerial(c.NoteTable[i], s)) continue;
-    core::NoteDate& d = dateOf[static_cast<std::size_t>(s - core::MinSerial)];
-    if (d.Month == 0) {
-      const core::CivilDate civil = core::DateOf(s);
-      d = core::NoteDate{civil.Month, civil.Day, civil.Year};
-    }
-    c.NoteIndex[i] = d;
-  }
-  // Counted by month first, so that each list is allocated once, at its
-  // size, and filled in slot order without sorting.
-  const int years = core::MaxYear - core::MinYear + 1;
+  constexpr int years = core::MaxYear - core::MinYear + 1;
   auto monthOf = [](const core::NoteDate& d) {
     return static_cast<std::size_t>((d.Year - core::MinYear) * 12 + d.Month - 1);
   };
+  // Bit i: the flag of slot i says every year.
+  std::vector<std::uint64_t> everyYear(n / 64 + 1);
   std::vector<std::uint32_t> perMonth(static_cast<std::size_t>(years) * 12);
   std::uint32_t perEveryYear[13] = {};
   for (std::size_t i = 1; i <= n; ++i) {
-    const core::NoteDate& d = c.NoteIndex[i];
-    if (EveryYear(NoteFlagOf(c.NoteTable[i])))
+    const std::string_view record = c.NoteTable[i];
+    const core::NoteDate d = KeyToDate(record);
+    c.NoteIndex[i] = d;
+    if (EveryYear(NoteFlagOf(record))) {
+      everyYear[i / 64] |= std::uint64_t{1} << (i % 64);
       ++perEveryYear[d.Month];
-    else if (Dated(d))
+    } else if (Dated(d)) {
       ++perMonth[monthOf(d)];
+    }
   }
   for (int m = 0; m <= 12; ++m) c.NoteDays.EveryYear[m].reserve(perEveryYear[m]);
   std::vector<Slots*> lists(perMonth.size(), nullptr);
@@ -103,12 +99,12 @@ void Reindex(core::Calendar& c) {
   }
   for (std::size_t i = 1; i <= n; ++i) {
     const core::NoteDate& d = c.NoteIndex[i];
-    if (EveryYear(NoteFlagOf(c.NoteTable[i])))
-      c.NoteDays.EveryYear[d.Month].push_back(Entry(c, static_cast<int>(i)));
+    const std::uint32_t e = static_cast<std::uint32_t>(i) * 32 + static_cast<std::uint32_t>(d.Day);
+    if (everyYear[i / 64] >> (i % 64) & 1)
+      c.NoteDays.EveryYear[d.Month].push_back(e);
     else if (Dated(d))
-      lists[monthOf(d)]->push_back(Entry(c, static_cast<int>(i)));
+      lists[monthOf(d)]->push_back(e);
   }
-  c.NoteCount = static_cast<int>(n);
 }
 
 }  // namespace
