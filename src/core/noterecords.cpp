@@ -69,6 +69,13 @@ void NoteRecords::reserve(std::size_t records) {
   AdviseLargePages(len_.data(), len_.capacity() * sizeof len_[0]);
 }
 
+void NoteRecords::ResizeSpans(std::size_t n) {
+  reserve(n);
+  off_.resize(n);
+  offHigh_.resize(n);
+  len_.resize(n);
+}
+
 void NoteRecords::Adopt(Bytes bytes) {
   clear();
   storage_ = std::move(bytes);

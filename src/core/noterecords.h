@@ -81,6 +81,13 @@ class NoteRecords {
   // closing byte there.
   // The adopted buffer holds `n` more bytes of data (in its spare room).
   void GrowUsed(std::size_t n) { storage_.used += n; }
+  // n slots, each set with SetSpan (slot i from 1) before it is read; slots
+  // may be set in any order, from several threads, none twice at once.
+  void ResizeSpans(std::size_t n);
+  void SetSpan(std::size_t i, std::size_t offset, std::size_t length) {
+    SetOffset(i, offset);
+    len_[i - 1] = static_cast<std::uint32_t>(length);
+  }
   void AddSpan(std::size_t offset, std::size_t length) {
     off_.push_back(static_cast<std::uint32_t>(offset));
     offHigh_.push_back(static_cast<std::uint8_t>(offset >> 32));

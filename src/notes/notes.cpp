@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "notes/location.h"
+#include "notes/pieces.h"
 #include "notes/table.h"
 #include "sys/errors.h"
 
@@ -159,30 +160,7 @@ namespace {
 // closing byte: a key, a flag and some text are still a note (it gets its
 // closing byte here, in the room the buffer keeps for it, and the next save
 // writes it); a shorter tail is no record.
-void SetNotesFromBuffer(core::Calendar& c, core::NoteRecords::Bytes bytes) {
-  char* const data = bytes.data.get();
-  const std::size_t size = bytes.used;
-  const bool roomForClosing = bytes.capacity > size;
-  core::NoteRecords table;
-  table.Adopt(std::move(bytes));  // the bytes stay where they are
-  // Room for as many records as there can be notes of text (each has more
-  // than six bytes): room that is never used is never touched either.
-  table.reserve(size / 7 + 16);
-  std::size_t start = 0;
-  while (start < size) {
-    const void* hit = std::memchr(data + start, NoteSeparator, size - start);
-    if (hit == nullptr) break;
-    const auto p = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-    table.AddSpan(start, p - start);
-    start = p + 1;
-  }
-  if (size - start > 6 && roomForClosing) {
-    data[size] = NoteSeparator;
-    table.AddSpan(start, size - start);
-    table.GrowUsed(1);
-  }
-  SetNotes(c, std::move(table));
-}
+void SetNotesFromBuffer(core::Calendar& c, core::NoteRecords::Bytes bytes) { SetNotesFromBytes(c, std::move(bytes)); }
 
 }  // namespace
 
@@ -225,6 +203,31 @@ LoadResult Load(core::Calendar& c) {
   // more than the file, to see its end in the same read (and to close a last
   // record that lacks its closing byte).
   core::NoteRecords::Bytes bytes = core::NoteRecords::NewBytes(static_cast<std::size_t>(st.st_size) + 1);
+  // A large file is read in pieces side by side; the reads below then go on
+  // from the end of the first piece that came short (the file shrank), or
+  // find the end.
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (const std::size_t pieces = PiecesFor(size, std::size_t{4} << 20); pieces > 1) {
+    std::vector<std::size_t> got(pieces, 0);
+    std::vector<int> failed(pieces, 0);
+    RunPieces(pieces, [&](std::size_t k) {
+      const std::size_t from = size / pieces * k, to = k + 1 == pieces ? size : size / pieces * (k + 1);
+      while (from + got[k] < to) {
+        const ssize_t n = ::pread(file.fd, bytes.data.get() + from + got[k], to - from - got[k],
+                                  static_cast<off_t>(from + got[k]));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed[k] = errno;
+        if (n <= 0) break;
+        got[k] += static_cast<std::size_t>(n);
+      }
+    });
+    for (std::size_t k = 0; k < pieces; ++k) {
+      if (failed[k] != 0) return unread(rt::ErrorFromErrno(failed[k]));
+      bytes.used += got[k];
+      if (got[k] < (k + 1 == pieces ? size - size / pieces * k : size / pieces)) break;
+    }
+    if (::lseek(file.fd, static_cast<off_t>(bytes.used), SEEK_SET) < 0) return unread(rt::ErrorFromErrno(errno));
+  }
   for (;;) {
     const std::size_t room = bytes.capacity - 1 - bytes.used;
     // Full as the stat said: a read into a small buffer finds the end, or
@@ -249,19 +252,34 @@ LoadResult Load(core::Calendar& c) {
 }
 
 std::vector<std::string_view> SavePieces(const core::Calendar& c) {
-  std::vector<std::string_view> pieces;
   const std::size_t count = std::min(static_cast<std::size_t>(std::max(c.NoteCount, 0)), c.NoteTable.size());
   const char* const data = c.NoteTable.Data();
-  for (std::size_t i = 1; i <= count; ++i) {
-    const std::string_view record = c.NoteTable[i];
-    if (record.size() <= 6) continue;  // a key and a flag without text
-    // Each record is followed by its closing byte in the buffer: records that
-    // follow one another there make one piece.
-    const std::size_t at = c.NoteTable.OffsetOf(i);
-    if (!pieces.empty() && pieces.back().data() + pieces.back().size() == data + at) {
-      pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + record.size() + 1);
-    } else {
-      pieces.emplace_back(data + at, record.size() + 1);
+  // Each record is followed by its closing byte in the buffer: records that
+  // follow one another there make one piece. A large table is looked at in
+  // parts side by side, whose pieces are then joined where they meet.
+  const std::size_t parts = PiecesFor(count, std::size_t{1} << 17);
+  std::vector<std::vector<std::string_view>> found(parts);
+  RunPieces(parts, [&](std::size_t k) {
+    std::vector<std::string_view>& pieces = found[k];
+    for (std::size_t i = count / parts * k + 1, last = k + 1 == parts ? count : count / parts * (k + 1); i <= last; ++i) {
+      const std::size_t length = c.NoteTable.LengthOf(i);
+      if (length <= 6) continue;  // a key and a flag without text
+      const char* const at = data + c.NoteTable.OffsetOf(i);
+      if (!pieces.empty() && pieces.back().data() + pieces.back().size() == at) {
+        pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + length + 1);
+      } else {
+        pieces.emplace_back(at, length + 1);
+      }
+    }
+  });
+  std::vector<std::string_view> pieces = std::move(found[0]);
+  for (std::size_t k = 1; k < parts; ++k) {
+    for (std::string_view p : found[k]) {
+      if (!pieces.empty() && pieces.back().data() + pieces.back().size() == p.data()) {
+        pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + p.size());
+      } else {
+        pieces.push_back(p);
+      }
     }
   }
   return pieces;

@@ -26,6 +26,11 @@ template <class Records>
 void SetNotes(core::Calendar& c, Records records) {
   SetNoteRecords(c, std::move(records));
 }
+// The same with the bytes of CAL.DAT (`bytes.used` of them) adopted as the
+// table's buffer: records end at each byte 238; the bytes after the last one
+// are a record too when there are more than six of them and the buffer has
+// room to close it.
+void SetNotesFromBytes(core::Calendar& c, core::NoteRecords::Bytes bytes);
 // A new record in slot NoteCount + 1; returns that slot.
 int AddNote(core::Calendar& c, std::string record);
 // Slot i (1 to NoteCount) holds another record: its row comes from the new
