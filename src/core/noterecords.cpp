@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace core {
@@ -14,7 +15,7 @@ namespace {
 // system gives them on request; a hint, and nothing changes where it does not.
 void AdviseLargePages(const void* p, std::size_t size) {
   constexpr std::uintptr_t kLarge = std::uintptr_t{1} << 21;
-  if (size < 4 * kLarge) return;
+  if (size < kLarge) return;
   const auto at = reinterpret_cast<std::uintptr_t>(p);
   const std::uintptr_t from = (at + kLarge - 1) & ~(kLarge - 1), to = (at + size) & ~(kLarge - 1);
   if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
@@ -22,9 +23,22 @@ void AdviseLargePages(const void* p, std::size_t size) {
 
 }  // namespace
 
+constexpr std::size_t kLargeBuffer = std::size_t{1} << 20;
+constexpr std::align_val_t kLargePage{std::size_t{1} << 21};
+
+void NoteRecords::Free::operator()(char* p) const {
+  if (large)
+    ::operator delete[](p, kLargePage);
+  else
+    delete[] p;
+}
+
 NoteRecords::Bytes NoteRecords::NewBytes(std::size_t capacity) {
   Bytes b;
-  b.data = std::make_unique_for_overwrite<char[]>(capacity);
+  const bool large = capacity >= kLargeBuffer;
+  b.data = std::unique_ptr<char[], Free>(large ? static_cast<char*>(::operator new[](capacity, kLargePage))
+                                               : new char[capacity],
+                                         Free{large});
   b.capacity = capacity;
   AdviseLargePages(b.data.get(), capacity);
   return b;

@@ -21,8 +21,13 @@ class NoteRecords {
   static constexpr char Closing = static_cast<char>(238);
 
   // Bytes to adopt: a buffer, how much of it holds data, and its size.
+  // A large buffer starts at a large page's boundary (and is freed so).
+  struct Free {
+    bool large;  // value-initialised: false
+    void operator()(char* p) const;
+  };
   struct Bytes {
-    std::unique_ptr<char[]> data;
+    std::unique_ptr<char[], Free> data;
     std::size_t used = 0, capacity = 0;
   };
   // A buffer of `capacity` bytes, not filled; a large one asks the system

@@ -207,7 +207,7 @@ LoadResult Load(core::Calendar& c) {
   // from the end of the first piece that came short (the file shrank), or
   // find the end.
   const auto size = static_cast<std::size_t>(st.st_size);
-  if (const std::size_t pieces = PiecesFor(size, std::size_t{4} << 20); pieces > 1) {
+  if (const std::size_t pieces = PiecesFor(size, std::size_t{1} << 20); pieces > 1) {
     std::vector<std::size_t> got(pieces, 0);
     std::vector<int> failed(pieces, 0);
     RunPieces(pieces, [&](std::size_t k) {
@@ -239,11 +239,11 @@ LoadResult Load(core::Calendar& c) {
     if (n < 0) return unread(rt::ErrorFromErrno(errno));
     if (n == 0) break;
     if (room == 0) {
-      auto grown = std::make_unique_for_overwrite<char[]>(bytes.capacity + 65536);
-      std::memcpy(grown.get(), bytes.data.get(), bytes.used);
-      std::memcpy(grown.get() + bytes.used, more, static_cast<std::size_t>(n));
-      bytes.data = std::move(grown);
-      bytes.capacity += 65536;
+      core::NoteRecords::Bytes grown = core::NoteRecords::NewBytes(bytes.capacity + 65536);
+      std::memcpy(grown.data.get(), bytes.data.get(), bytes.used);
+      std::memcpy(grown.data.get() + bytes.used, more, static_cast<std::size_t>(n));
+      grown.used = bytes.used;
+      bytes = std::move(grown);
     }
     bytes.used += static_cast<std::size_t>(n);
   }

@@ -237,10 +237,20 @@ int AddNote(core::Calendar& c, std::string record) {
 
 void ReplaceNote(core::Calendar& c, int i, std::string record) {
   const auto slot = static_cast<std::size_t>(i);
-  Erase(c, i);
-  c.NoteIndex[slot] = KeyToDate(record);
+  const core::NoteDate row = KeyToDate(record);
+  const core::NoteDate& old = c.NoteIndex[slot];
+  const bool every = EveryYear(NoteFlagOf(record));
+  // The same day and the same kind (text added to a note, as an import
+  // does): the record keeps its place in its list.
+  const bool samePlace = every == EveryYear(NoteFlagOf(c.NoteTable[slot])) && row.Month == old.Month &&
+                         row.Day == old.Day && (every || row.Year == old.Year);
+  if (!samePlace) Erase(c, i);
+  c.NoteIndex[slot] = row;
   c.NoteTable.replace(slot, record);
-  Insert(c, i);
+  if (!samePlace)
+    Insert(c, i);
+  else if (every)
+    c.NoteDays.RowsYear = 0;  // the row holds its key's year again
 }
 
 void RemoveNote(core::Calendar& c, int i) {
@@ -289,7 +299,7 @@ std::vector<std::uint32_t> NotesOfMonth(core::Calendar& c, int year, int month) 
   out.reserve(every.size() + dated.size());
   std::merge(every.begin(), every.end(), dated.begin(), dated.end(), std::back_inserter(out));
   // Slots of a table filled past this code (tests build rows by hand) are not drawn.
-  std::erase_if(out, [count](std::uint32_t e) { return e / 32 < 1 || e / 32 > count; });
+  if (count != c.NoteTable.size()) std::erase_if(out, [count](std::uint32_t e) { return e / 32 < 1 || e / 32 > count; });
   return out;
 }
 
