@@ -114,7 +114,9 @@ void NoteRecords::Append(std::string_view record) {
 void NoteRecords::push_back(std::string_view record) {
   const std::size_t at = storage_.used;
   Append(record);
-  AddSpan(at, record.size());
+  off_.push_back(static_cast<std::uint32_t>(at));
+  offHigh_.push_back(static_cast<std::uint8_t>(at >> 32));
+  len_.push_back(static_cast<std::uint32_t>(record.size()));
 }
 
 void NoteRecords::replace(std::size_t i, std::string_view record) {

@@ -110,6 +110,16 @@ core::NoteDate DateOfSerial(core::DaySerial s) {
 }  // namespace
 
 core::NoteDate KeyToDate(std::string_view record) {
+  // The usual key, five digits, read here at once: a million notes are read
+  // at every start.
+  if (record.size() >= 5) {
+    const auto digit = [record](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(record[i])) - '0'; };
+    const unsigned d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3), d4 = digit(4);
+    if ((d0 < 10) & (d1 < 10) & (d2 < 10) & (d3 < 10) & (d4 < 10)) {
+      const auto value = static_cast<core::DaySerial>(d0 * 10000 + d1 * 1000 + d2 * 100 + d3 * 10 + d4);
+      return value <= core::MaxSerial ? DateOfSerial(value) : core::NoteDate{};
+    }
+  }
   core::DaySerial s = 0;
   if (!KeySerial(record, s)) return {};
   return DateOfSerial(s);
@@ -153,22 +163,11 @@ std::string NotesPath(const core::Calendar& c) {
   return c.ProgramDir + "/CAL.DAT";
 }
 
-namespace {
-
-// The records of `bytes.data`, `bytes.used` long, in place: each ends at a
-// byte 238. A file cut short, or edited by hand, may lack the last record's
-// closing byte: a key, a flag and some text are still a note (it gets its
-// closing byte here, in the room the buffer keeps for it, and the next save
-// writes it); a shorter tail is no record.
-void SetNotesFromBuffer(core::Calendar& c, core::NoteRecords::Bytes bytes) { SetNotesFromBytes(c, std::move(bytes)); }
-
-}  // namespace
-
 void LoadFromBytes(core::Calendar& c, std::string_view bytes) {
   core::NoteRecords::Bytes copy = core::NoteRecords::NewBytes(bytes.size() + 1);
   if (!bytes.empty()) std::memcpy(copy.data.get(), bytes.data(), bytes.size());
   copy.used = bytes.size();
-  SetNotesFromBuffer(c, std::move(copy));
+  SetNotesFromBytes(c, std::move(copy));
 }
 
 LoadResult Load(core::Calendar& c) {
@@ -247,7 +246,7 @@ LoadResult Load(core::Calendar& c) {
     }
     bytes.used += static_cast<std::size_t>(n);
   }
-  SetNotesFromBuffer(c, std::move(bytes));
+  SetNotesFromBytes(c, std::move(bytes));
   return {};
 }
 
