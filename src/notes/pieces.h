@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -32,20 +33,30 @@ inline std::size_t PiecesFor(std::size_t n, std::size_t least) {
 
 // Runs work(k) for every k below `pieces`, piece 0 here and each other on a
 // thread of its own (here as well when no thread can be started); returns
-// when all are done. `work` must not throw.
+// when all are done, throwing then the first exception a piece threw.
 template <class Work>
 void RunPieces(std::size_t pieces, const Work& work) {
+  std::vector<std::exception_ptr> failed(pieces);
+  auto run = [&work, &failed](std::size_t k) {
+    try {
+      work(k);
+    } catch (...) {
+      failed[k] = std::current_exception();
+    }
+  };
   std::vector<std::thread> threads;
   threads.reserve(pieces);
   for (std::size_t k = 1; k < pieces; ++k) {
     try {
-      threads.emplace_back([&work, k] { work(k); });
+      threads.emplace_back(run, k);
     } catch (const std::system_error&) {
-      work(k);
+      run(k);
     }
   }
-  work(0);
+  run(0);
   for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& e : failed)
+    if (e) std::rethrow_exception(e);
 }
 
 }  // namespace notes

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,6 +164,22 @@ TEST_P(Pieces, IndexingARecordTableGivesWhatAPlainReadingGives) {
   std::string left;
   for (const std::string& r : x.records) left += r + notes::NoteSeparator;
   ExpectTable(c, Read(left), Name() + ", after a removal");
+}
+
+// Every piece runs, on whatever thread; what one throws reaches the caller
+// once all are done.
+TEST(RunPieces, EveryPieceRunsAndAFailureReachesTheCaller) {
+  std::vector<int> ran(5, 0);
+  notes::RunPieces(5, [&](std::size_t k) { ran[k] += 1; });
+  EXPECT_EQ(ran, (std::vector<int>{1, 1, 1, 1, 1}));
+  std::vector<int> after(5, 0);
+  EXPECT_THROW(notes::RunPieces(5,
+                                [&](std::size_t k) {
+                                  after[k] = 1;
+                                  if (k == 3) throw std::runtime_error("piece 3");
+                                }),
+               std::runtime_error);
+  EXPECT_EQ(after, (std::vector<int>{1, 1, 1, 1, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, Pieces,
