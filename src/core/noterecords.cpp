@@ -1,10 +1,48 @@
 #include "core/noterecords.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace core {
+namespace {
+
+// Large pages for the whole 2 MiB pages inside [p, p + size) where the
+// system gives them on request; a hint, and nothing changes where it does not.
+void AdviseLargePages(const void* p, std::size_t size) {
+  constexpr std::uintptr_t kLarge = std::uintptr_t{1} << 21;
+  if (size < kLarge) return;
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t from = (at + kLarge - 1) & ~(kLarge - 1), to = (at + size) & ~(kLarge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
+constexpr std::size_t kLargeBuffer = std::size_t{1} << 20;
+constexpr std::align_val_t kLargePage{std::size_t{1} << 21};
+
+void NoteRecords::Free::operator()(char* p) const {
+  if (large)
+    ::operator delete[](p, kLargePage);
+  else
+    delete[] p;
+}
+
+NoteRecords::Bytes NoteRecords::NewBytes(std::size_t capacity) {
+  Bytes b;
+  const bool large = capacity >= kLargeBuffer;
+  b.data = std::unique_ptr<char[], Free>(large ? static_cast<char*>(::operator new[](capacity, kLargePage))
+                                               : new char[capacity],
+                                         Free{large});
+  b.capacity = capacity;
+  AdviseLargePages(b.data.get(), capacity);
+  return b;
+}
 
 NoteRecords& NoteRecords::operator=(const NoteRecords& o) {
   if (this == &o) return *this;
@@ -40,6 +78,16 @@ void NoteRecords::reserve(std::size_t records) {
   off_.reserve(records);
   offHigh_.reserve(records);
   len_.reserve(records);
+  AdviseLargePages(off_.data(), off_.capacity() * sizeof off_[0]);
+  AdviseLargePages(offHigh_.data(), offHigh_.capacity());
+  AdviseLargePages(len_.data(), len_.capacity() * sizeof len_[0]);
+}
+
+void NoteRecords::ResizeSpans(std::size_t n) {
+  reserve(n);
+  off_.resize(n);
+  offHigh_.resize(n);
+  len_.resize(n);
 }
 
 void NoteRecords::Adopt(Bytes bytes) {
@@ -50,9 +98,9 @@ void NoteRecords::Adopt(Bytes bytes) {
 void NoteRecords::Reserve(std::size_t bytes) {
   if (storage_.used + bytes <= storage_.capacity) return;
   const std::size_t want = std::max({storage_.capacity * 2, storage_.used + bytes, std::size_t{256}});
-  auto grown = std::make_unique_for_overwrite<char[]>(want);
-  if (storage_.used) std::memcpy(grown.get(), storage_.data.get(), storage_.used);
-  storage_.data = std::move(grown);
+  Bytes grown = NewBytes(want);
+  if (storage_.used) std::memcpy(grown.data.get(), storage_.data.get(), storage_.used);
+  storage_.data = std::move(grown.data);
   storage_.capacity = want;
 }
 
@@ -66,7 +114,9 @@ void NoteRecords::Append(std::string_view record) {
 void NoteRecords::push_back(std::string_view record) {
   const std::size_t at = storage_.used;
   Append(record);
-  AddSpan(at, record.size());
+  off_.push_back(static_cast<std::uint32_t>(at));
+  offHigh_.push_back(static_cast<std::uint8_t>(at >> 32));
+  len_.push_back(static_cast<std::uint32_t>(record.size()));
 }
 
 void NoteRecords::replace(std::size_t i, std::string_view record) {

@@ -21,10 +21,18 @@ class NoteRecords {
   static constexpr char Closing = static_cast<char>(238);
 
   // Bytes to adopt: a buffer, how much of it holds data, and its size.
+  // A large buffer starts at a large page's boundary (and is freed so).
+  struct Free {
+    bool large;  // value-initialised: false
+    void operator()(char* p) const;
+  };
   struct Bytes {
-    std::unique_ptr<char[]> data;
+    std::unique_ptr<char[], Free> data;
     std::size_t used = 0, capacity = 0;
   };
+  // A buffer of `capacity` bytes, not filled; a large one asks the system
+  // for large pages, which fault in and free far faster.
+  static Bytes NewBytes(std::size_t capacity);
 
   // const, so that an assignment to a slot does not compile (slots change
   // through notes/table.h).
@@ -72,16 +80,18 @@ class NoteRecords {
   // Slot i holds another record (its old bytes stay until the next compaction).
   void replace(std::size_t i, std::string_view record);
   void erase(std::size_t i);
-  // The buffer becomes `bytes`; slots are added to it with AddSpan.
+  // The buffer becomes `bytes`, with no slots yet.
   void Adopt(Bytes bytes);
-  // A record of the adopted bytes, from `offset`, `length` long, followed by a
-  // closing byte there.
   // The adopted buffer holds `n` more bytes of data (in its spare room).
   void GrowUsed(std::size_t n) { storage_.used += n; }
-  void AddSpan(std::size_t offset, std::size_t length) {
-    off_.push_back(static_cast<std::uint32_t>(offset));
-    offHigh_.push_back(static_cast<std::uint8_t>(offset >> 32));
-    len_.push_back(static_cast<std::uint32_t>(length));
+  // n slots, each set with SetSpan (slot i from 1) before it is read; slots
+  // may be set in any order, from several threads, none twice at once. A
+  // slot holds the record of the buffer from `offset`, `length` long, which
+  // is followed by a closing byte there.
+  void ResizeSpans(std::size_t n);
+  void SetSpan(std::size_t i, std::size_t offset, std::size_t length) {
+    SetOffset(i, offset);
+    len_[i - 1] = static_cast<std::uint32_t>(length);
   }
 
  private:

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "notes/location.h"
+#include "notes/pieces.h"
 #include "notes/table.h"
 #include "sys/errors.h"
 
@@ -63,17 +65,75 @@ std::string NoteKey(core::DaySerial s) {
   return buf;
 }
 
+namespace {
+
+// A day's date by look-up, for tables of a million notes: the serial of each
+// year's 1 January, the year of every 256th day, and the month and day of each
+// day of a common and of a leap year. Worked out once, from the calendar's own
+// arithmetic.
+struct YearTable {
+  static constexpr int Years = core::MaxYear - core::MinYear + 1;
+  static constexpr int Days = core::MaxSerial - core::MinSerial + 1;
+  core::DaySerial firstOf[Years + 1];  // [Years]: the day after the last
+  std::uint16_t yearAt[Days / 256 + 1];  // years from MinYear
+  std::uint8_t month[2][366], day[2][366];  // [leap][day of the year]
+  YearTable() {
+    for (int y = 0; y < Years; ++y) firstOf[y] = core::DateSerial(core::MinYear + y, 1, 1);
+    firstOf[Years] = core::DateSerial(core::MaxYear, 12, 31) + 1;
+    for (int b = 0, y = 0; b <= Days / 256; ++b) {
+      while (firstOf[y + 1] <= core::MinSerial + b * 256) ++y;
+      yearAt[b] = static_cast<std::uint16_t>(y);
+    }
+    for (int leap = 0; leap < 2; ++leap) {
+      const int year = leap ? 2000 : 2001;
+      int at = 0;
+      for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= core::MonthDays(year, m); ++d, ++at) {
+          month[leap][at] = static_cast<std::uint8_t>(m);
+          day[leap][at] = static_cast<std::uint8_t>(d);
+        }
+    }
+  }
+};
+
+core::NoteDate DateOfSerial(core::DaySerial s) {
+  static const YearTable table;
+  // 256 days are less than a year: the year of a day is its block's first
+  // day's year or the next one.
+  int y = table.yearAt[(s - core::MinSerial) / 256];
+  y += table.firstOf[y + 1] <= s ? 1 : 0;
+  const int leap = table.firstOf[y + 1] - table.firstOf[y] == 366 ? 1 : 0;
+  const auto at = static_cast<std::size_t>(s - table.firstOf[y]);
+  return core::NoteDate{table.month[leap][at], table.day[leap][at], core::MinYear + y};
+}
+
+}  // namespace
+
 core::NoteDate KeyToDate(std::string_view record) {
+  // The usual key, five digits, read here at once: a million notes are read
+  // at every start.
+  if (record.size() >= 5) {
+    const auto digit = [record](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(record[i])) - '0'; };
+    const unsigned d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3), d4 = digit(4);
+    if ((d0 < 10) & (d1 < 10) & (d2 < 10) & (d3 < 10) & (d4 < 10)) {
+      const auto value = static_cast<core::DaySerial>(d0 * 10000 + d1 * 1000 + d2 * 100 + d3 * 10 + d4);
+      return value <= core::MaxSerial ? DateOfSerial(value) : core::NoteDate{};
+    }
+  }
   core::DaySerial s = 0;
   if (!KeySerial(record, s)) return {};
-  const core::CivilDate d = core::DateOf(s);
-  return core::NoteDate{d.Month, d.Day, d.Year};
+  return DateOfSerial(s);
 }
 
 bool KeySerial(std::string_view record, core::DaySerial& serial) {
   const std::string_view key = record.substr(0, 5);
   int value = 0;
-  if (IsLetterKey(key)) {
+  if (key.size() == 5 && IsDigit(key[0]) && IsDigit(key[1]) && IsDigit(key[2]) && IsDigit(key[3]) &&
+      IsDigit(key[4])) {
+    // The usual key, read at once.
+    value = (((key[0] - '0') * 10 + (key[1] - '0')) * 10 + (key[2] - '0')) * 100 + (key[3] - '0') * 10 +
+            (key[4] - '0');
+  } else if (IsLetterKey(key)) {
     value = key[0] - 'A' + 1;
     for (std::size_t i = 1; i < 5; ++i) value = value * 10 + (key[i] - '0');
     value = -value;
@@ -91,8 +151,6 @@ bool KeySerial(std::string_view record, core::DaySerial& serial) {
   return true;
 }
 
-char NoteFlagOf(std::string_view record) { return record.size() >= 6 ? record[5] : '\0'; }
-
 std::string_view NoteTextIn(std::string_view record) {
   return record.size() > 6 ? record.substr(6) : std::string_view();
 }
@@ -105,47 +163,11 @@ std::string NotesPath(const core::Calendar& c) {
   return c.ProgramDir + "/CAL.DAT";
 }
 
-namespace {
-
-// The records of `bytes.data`, `bytes.used` long, in place: each ends at a
-// byte 238. A file cut short, or edited by hand, may lack the last record's
-// closing byte: a key, a flag and some text are still a note (it gets its
-// closing byte here, in the room the buffer keeps for it, and the next save
-// writes it); a shorter tail is no record.
-void SetNotesFromBuffer(core::Calendar& c, core::NoteRecords::Bytes bytes) {
-  char* const data = bytes.data.get();
-  const std::size_t size = bytes.used;
-  const bool roomForClosing = bytes.capacity > size;
-  core::NoteRecords table;
-  table.Adopt(std::move(bytes));  // the bytes stay where they are
-  // Room for as many records as there can be notes of text (each has more
-  // than six bytes): room that is never used is never touched either.
-  table.reserve(size / 7 + 16);
-  std::size_t start = 0;
-  while (start < size) {
-    const void* hit = std::memchr(data + start, NoteSeparator, size - start);
-    if (hit == nullptr) break;
-    const auto p = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
-    table.AddSpan(start, p - start);
-    start = p + 1;
-  }
-  if (size - start > 6 && roomForClosing) {
-    data[size] = NoteSeparator;
-    table.AddSpan(start, size - start);
-    table.GrowUsed(1);
-  }
-  SetNotes(c, std::move(table));
-}
-
-}  // namespace
-
 void LoadFromBytes(core::Calendar& c, std::string_view bytes) {
-  core::NoteRecords::Bytes copy;
-  copy.capacity = bytes.size() + 1;
-  copy.data = std::make_unique_for_overwrite<char[]>(copy.capacity);
+  core::NoteRecords::Bytes copy = core::NoteRecords::NewBytes(bytes.size() + 1);
   if (!bytes.empty()) std::memcpy(copy.data.get(), bytes.data(), bytes.size());
   copy.used = bytes.size();
-  SetNotesFromBuffer(c, std::move(copy));
+  SetNotesFromBytes(c, std::move(copy));
 }
 
 LoadResult Load(core::Calendar& c) {
@@ -179,9 +201,32 @@ LoadResult Load(core::Calendar& c) {
   // Read straight into the table's own buffer, never filled first; one byte
   // more than the file, to see its end in the same read (and to close a last
   // record that lacks its closing byte).
-  core::NoteRecords::Bytes bytes;
-  bytes.capacity = static_cast<std::size_t>(st.st_size) + 1;
-  bytes.data = std::make_unique_for_overwrite<char[]>(bytes.capacity);
+  core::NoteRecords::Bytes bytes = core::NoteRecords::NewBytes(static_cast<std::size_t>(st.st_size) + 1);
+  // A large file is read in pieces side by side; the reads below then go on
+  // from the end of the first piece that came short (the file shrank), or
+  // find the end.
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (const std::size_t pieces = PiecesFor(size, std::size_t{1} << 20); pieces > 1) {
+    std::vector<std::size_t> got(pieces, 0);
+    std::vector<int> failed(pieces, 0);
+    RunPieces(pieces, [&](std::size_t k) {
+      const std::size_t from = size / pieces * k, to = k + 1 == pieces ? size : size / pieces * (k + 1);
+      while (from + got[k] < to) {
+        const ssize_t n = ::pread(file.fd, bytes.data.get() + from + got[k], to - from - got[k],
+                                  static_cast<off_t>(from + got[k]));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed[k] = errno;
+        if (n <= 0) break;
+        got[k] += static_cast<std::size_t>(n);
+      }
+    });
+    for (std::size_t k = 0; k < pieces; ++k) {
+      if (failed[k] != 0) return unread(rt::ErrorFromErrno(failed[k]));
+      bytes.used += got[k];
+      if (got[k] < (k + 1 == pieces ? size - size / pieces * k : size / pieces)) break;
+    }
+    if (::lseek(file.fd, static_cast<off_t>(bytes.used), SEEK_SET) < 0) return unread(rt::ErrorFromErrno(errno));
+  }
   for (;;) {
     const std::size_t room = bytes.capacity - 1 - bytes.used;
     // Full as the stat said: a read into a small buffer finds the end, or
@@ -193,32 +238,47 @@ LoadResult Load(core::Calendar& c) {
     if (n < 0) return unread(rt::ErrorFromErrno(errno));
     if (n == 0) break;
     if (room == 0) {
-      auto grown = std::make_unique_for_overwrite<char[]>(bytes.capacity + 65536);
-      std::memcpy(grown.get(), bytes.data.get(), bytes.used);
-      std::memcpy(grown.get() + bytes.used, more, static_cast<std::size_t>(n));
-      bytes.data = std::move(grown);
-      bytes.capacity += 65536;
+      core::NoteRecords::Bytes grown = core::NoteRecords::NewBytes(bytes.capacity + 65536);
+      std::memcpy(grown.data.get(), bytes.data.get(), bytes.used);
+      std::memcpy(grown.data.get() + bytes.used, more, static_cast<std::size_t>(n));
+      grown.used = bytes.used;
+      bytes = std::move(grown);
     }
     bytes.used += static_cast<std::size_t>(n);
   }
-  SetNotesFromBuffer(c, std::move(bytes));
+  SetNotesFromBytes(c, std::move(bytes));
   return {};
 }
 
 std::vector<std::string_view> SavePieces(const core::Calendar& c) {
-  std::vector<std::string_view> pieces;
   const std::size_t count = std::min(static_cast<std::size_t>(std::max(c.NoteCount, 0)), c.NoteTable.size());
   const char* const data = c.NoteTable.Data();
-  for (std::size_t i = 1; i <= count; ++i) {
-    const std::string_view record = c.NoteTable[i];
-    if (record.size() <= 6) continue;  // a key and a flag without text
-    // Each record is followed by its closing byte in the buffer: records that
-    // follow one another there make one piece.
-    const std::size_t at = c.NoteTable.OffsetOf(i);
-    if (!pieces.empty() && pieces.back().data() + pieces.back().size() == data + at) {
-      pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + record.size() + 1);
-    } else {
-      pieces.emplace_back(data + at, record.size() + 1);
+  // Each record is followed by its closing byte in the buffer: records that
+  // follow one another there make one piece. A large table is looked at in
+  // parts side by side, whose pieces are then joined where they meet.
+  const std::size_t parts = PiecesFor(count, std::size_t{1} << 17);
+  std::vector<std::vector<std::string_view>> found(parts);
+  RunPieces(parts, [&](std::size_t k) {
+    std::vector<std::string_view>& pieces = found[k];
+    for (std::size_t i = count / parts * k + 1, last = k + 1 == parts ? count : count / parts * (k + 1); i <= last; ++i) {
+      const std::size_t length = c.NoteTable.LengthOf(i);
+      if (length <= 6) continue;  // a key and a flag without text
+      const char* const at = data + c.NoteTable.OffsetOf(i);
+      if (!pieces.empty() && pieces.back().data() + pieces.back().size() == at) {
+        pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + length + 1);
+      } else {
+        pieces.emplace_back(at, length + 1);
+      }
+    }
+  });
+  std::vector<std::string_view> pieces = std::move(found[0]);
+  for (std::size_t k = 1; k < parts; ++k) {
+    for (std::string_view p : found[k]) {
+      if (!pieces.empty() && pieces.back().data() + pieces.back().size() == p.data()) {
+        pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + p.size());
+      } else {
+        pieces.push_back(p);
+      }
     }
   }
   return pieces;

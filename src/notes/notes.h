@@ -21,7 +21,9 @@ core::NoteDate KeyToDate(std::string_view record);
 // The day serial of the same; false when the key gives no date.
 bool KeySerial(std::string_view record, core::DaySerial& serial);
 // The flag (character 6) and text (from character 7) of a record.
-char NoteFlagOf(std::string_view record);   // ' ' ... or 0 when the record is too short
+inline char NoteFlagOf(std::string_view record) {  // ' ' ... or 0 when the record is too short
+  return record.size() >= 6 ? record[5] : '\0';
+}
 std::string NoteTextOf(std::string_view record);
 // The text read in place.
 std::string_view NoteTextIn(std::string_view record);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
 #include "core/dates.h"
 #include "notes/notes.h"
+#include "notes/pieces.h"
 
 namespace notes {
 namespace {
@@ -56,59 +58,90 @@ void Erase(core::Calendar& c, int slot) {
   }
 }
 
-// Rows from keys and the month lists, for the whole table.
-void Reindex(core::Calendar& c) {
-  c.NoteIndex.clear();
-  c.NoteDays = {};
-  const std::size_t n = c.NoteTable.size();
-  c.NoteIndex.resize(n);
-  // A table holds many notes a day: each day's date is worked out once.
-  std::vector<core::NoteDate> dateOf(static_cast<std::size_t>(core::MaxSerial - core::MinSerial + 1));
-  for (std::size_t i = 1; i <= n; ++i) {
-    core::DaySerial s = 0;
-    if (!KeySerial(c.NoteTable[i], s)) continue;
-    core::NoteDate& d = dateOf[static_cast<std::size_t>(s - core::MinSerial)];
-    if (d.Month == 0) {
-      const core::CivilDate civil = core::DateOf(s);
-      d = core::NoteDate{civil.Month, civil.Day, civil.Year};
-    }
-    c.NoteIndex[i] = d;
-  }
-  // Counted by month first, so that each list is allocated once, at its
-  // size, and filled in slot order without sorting.
-  const int years = core::MaxYear - core::MinYear + 1;
-  auto monthOf = [](const core::NoteDate& d) {
-    return static_cast<std::size_t>((d.Year - core::MinYear) * 12 + d.Month - 1);
-  };
-  std::vector<std::uint32_t> perMonth(static_cast<std::size_t>(years) * 12);
-  std::uint32_t perEveryYear[13] = {};
-  for (std::size_t i = 1; i <= n; ++i) {
-    const core::NoteDate& d = c.NoteIndex[i];
-    if (EveryYear(NoteFlagOf(c.NoteTable[i])))
-      ++perEveryYear[d.Month];
-    else if (Dated(d))
-      ++perMonth[monthOf(d)];
-  }
-  for (int m = 0; m <= 12; ++m) c.NoteDays.EveryYear[m].reserve(perEveryYear[m]);
-  std::vector<Slots*> lists(perMonth.size(), nullptr);
+// The lists, numbered: each month of the calendar's years, then the
+// every-year lists of months 0 to 12; kNone for a row in none.
+constexpr std::size_t kMonths = static_cast<std::size_t>(core::MaxYear - core::MinYear + 1) * 12;
+constexpr std::size_t kLists = kMonths + 13, kNone = kLists;
+std::size_t ListNumber(const core::NoteDate& d, bool everyYear) {
+  if (everyYear) return kMonths + static_cast<std::size_t>(d.Month);
+  return Dated(d) ? static_cast<std::size_t>((d.Year - core::MinYear) * 12 + d.Month - 1) : kNone;
+}
+
+// The month lists of a table whose pieces of slots have counted their
+// entries, at[piece * kLists + list]: each list allocated at its length, and
+// each count turned into where that piece's first entry of the list goes, so
+// that the pieces fill them side by side in slot order. Returns each list's
+// entries (nullptr for a list that has none).
+std::vector<std::uint32_t*> MakeLists(core::Calendar& c, std::vector<std::uint32_t>& at, std::size_t pieces) {
+  std::vector<std::uint32_t*> lists(kLists, nullptr);
   std::size_t used = 0;
-  for (std::uint32_t k : perMonth) used += k != 0;
+  for (std::size_t l = 0; l < kMonths; ++l) {
+    bool any = false;
+    for (std::size_t k = 0; k < pieces && !any; ++k) any = at[k * kLists + l] != 0;
+    used += any;
+  }
   c.NoteDays.Dated.reserve(used);
-  for (std::size_t k = 0; k < perMonth.size(); ++k) {
-    if (perMonth[k] == 0) continue;
-    const int year = core::MinYear + static_cast<int>(k / 12), month = static_cast<int>(k % 12) + 1;
-    c.NoteDays.Dated.emplace_back(year * 16 + month, Slots{});
-    c.NoteDays.Dated.back().second.reserve(perMonth[k]);
-    lists[k] = &c.NoteDays.Dated.back().second;  // reserved above: the list does not move
+  for (std::size_t l = 0; l < kLists; ++l) {
+    std::uint32_t total = 0;
+    for (std::size_t k = 0; k < pieces; ++k) {
+      const std::uint32_t here = at[k * kLists + l];
+      at[k * kLists + l] = total;
+      total += here;
+    }
+    if (l >= kMonths) {
+      Slots& every = c.NoteDays.EveryYear[l - kMonths];
+      every.resize(total);
+      lists[l] = every.data();
+    } else if (total != 0) {
+      const int year = core::MinYear + static_cast<int>(l / 12), month = static_cast<int>(l % 12) + 1;
+      c.NoteDays.Dated.emplace_back(year * 16 + month, Slots(total));
+      lists[l] = c.NoteDays.Dated.back().second.data();  // reserved above: the list does not move
+    }
   }
-  for (std::size_t i = 1; i <= n; ++i) {
-    const core::NoteDate& d = c.NoteIndex[i];
-    if (EveryYear(NoteFlagOf(c.NoteTable[i])))
-      c.NoteDays.EveryYear[d.Month].push_back(Entry(c, static_cast<int>(i)));
-    else if (Dated(d))
-      lists[monthOf(d)]->push_back(Entry(c, static_cast<int>(i)));
-  }
+  return lists;
+}
+
+// Rows from keys and the month lists, for the whole table: one pass over the
+// records for the rows and the length of each list, one over the rows to fill
+// the lists, each allocated once, at its length, in slot order without
+// sorting. A large table is worked in pieces of slots side by side.
+void Reindex(core::Calendar& c) {
+  const std::size_t n = c.NoteTable.size();
+  c.NoteDays = {};
+  c.NoteIndex.clear();
   c.NoteCount = static_cast<int>(n);
+  if (n == 0) return;
+  c.NoteIndex.resize(n);
+  // Piece k holds slots first[k] to first[k + 1] - 1; each starts at a word of
+  // the bits, so that no two pieces write to one word.
+  const std::size_t pieces = PiecesFor(n, 1 << 15);
+  std::vector<std::size_t> first(pieces + 1, n + 1);
+  first[0] = 1;
+  for (std::size_t k = 1; k < pieces; ++k) first[k] = std::max(first[k - 1], n / pieces * k / 64 * 64);
+  // Bit i: the flag of slot i says every year.
+  std::vector<std::uint64_t> everyYear(n / 64 + 1);
+  std::vector<std::uint32_t> at(pieces * kLists);
+  RunPieces(pieces, [&](std::size_t k) {
+    std::uint32_t* const counts = at.data() + k * kLists;
+    for (std::size_t i = first[k]; i < first[k + 1]; ++i) {
+      const std::string_view record = c.NoteTable[i];
+      const core::NoteDate d = KeyToDate(record);
+      c.NoteIndex[i] = d;
+      const bool every = EveryYear(NoteFlagOf(record));
+      if (every) everyYear[i / 64] |= std::uint64_t{1} << (i % 64);
+      const std::size_t list = ListNumber(d, every);
+      if (list != kNone) ++counts[list];
+    }
+  });
+  const std::vector<std::uint32_t*> lists = MakeLists(c, at, pieces);
+  RunPieces(pieces, [&](std::size_t k) {
+    std::uint32_t* const next = at.data() + k * kLists;
+    for (std::size_t i = first[k]; i < first[k + 1]; ++i) {
+      const core::NoteDate& d = c.NoteIndex[i];
+      const std::size_t list = ListNumber(d, everyYear[i / 64] >> (i % 64) & 1);
+      if (list != kNone) lists[list][next[list]++] = static_cast<std::uint32_t>(i) * 32 + static_cast<std::uint32_t>(d.Day);
+    }
+  });
 }
 
 }  // namespace
@@ -118,6 +151,75 @@ void SetNotes(core::Calendar& c, std::vector<std::string> records) {
   table.reserve(records.size());
   for (const std::string& r : records) table.push_back(r);
   SetNotes(c, std::move(table));
+}
+
+void SetNotesFromBytes(core::Calendar& c, core::NoteRecords::Bytes bytes) {
+  char* const data = bytes.data.get();
+  const std::size_t size = bytes.used;
+  const bool roomForClosing = bytes.capacity > size;
+  c.NoteTable.Adopt(std::move(bytes));  // the bytes stay where they are
+  c.NoteDays = {};
+  c.NoteIndex.clear();
+  c.NoteCount = 0;
+  const void* last = size == 0 ? nullptr : ::memrchr(data, NoteSeparator, size);
+  const std::size_t tail = last == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(last) - data) + 1;
+  std::size_t end = tail;  // where the last closed record ends
+  if (size - tail > 6 && roomForClosing) {
+    data[size] = NoteSeparator;
+    c.NoteTable.GrowUsed(1);
+    end = size + 1;
+  }
+  if (end == 0) return;
+  // Pieces of the bytes, each from a record's start to another's.
+  const std::size_t pieces = PiecesFor(end, std::size_t{1} << 20);
+  std::vector<std::size_t> from(pieces + 1, end);
+  from[0] = 0;
+  for (std::size_t k = 1; k < pieces; ++k) {
+    const std::size_t cut = std::max(end / pieces * k, from[k - 1]);
+    const void* hit = std::memchr(data + cut, NoteSeparator, end - cut);
+    from[k] = hit == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(hit) - data) + 1;
+  }
+  // Each record of piece k, in order, while its bytes are at hand.
+  auto eachRecord = [&](std::size_t k, auto&& f) {
+    for (std::size_t start = from[k]; start < from[k + 1];) {
+      const auto p = static_cast<std::size_t>(
+          static_cast<const char*>(std::memchr(data + start, NoteSeparator, from[k + 1] - start)) - data);
+      const std::string_view record(data + start, p - start);
+      f(start, record, KeyToDate(record), EveryYear(NoteFlagOf(record)));
+      start = p + 1;
+    }
+  };
+  // Counted first: each piece's records and its entries of each list.
+  std::vector<std::size_t> before(pieces + 1, 0);
+  std::vector<std::uint32_t> at(pieces * kLists);
+  RunPieces(pieces, [&](std::size_t k) {
+    std::uint32_t* const counts = at.data() + k * kLists;
+    std::size_t records = 0;
+    eachRecord(k, [&](std::size_t, std::string_view, const core::NoteDate& d, bool every) {
+      ++records;
+      const std::size_t list = ListNumber(d, every);
+      if (list != kNone) ++counts[list];
+    });
+    before[k + 1] = records;
+  });
+  for (std::size_t k = 1; k <= pieces; ++k) before[k] += before[k - 1];
+  const std::size_t n = before[pieces];
+  c.NoteTable.ResizeSpans(n);
+  c.NoteIndex.resize(n);
+  c.NoteCount = static_cast<int>(n);
+  const std::vector<std::uint32_t*> lists = MakeLists(c, at, pieces);
+  // Then each record's slot, row and list entries.
+  RunPieces(pieces, [&](std::size_t k) {
+    std::uint32_t* const next = at.data() + k * kLists;
+    std::size_t slot = before[k] + 1;
+    eachRecord(k, [&](std::size_t start, std::string_view record, const core::NoteDate& d, bool every) {
+      c.NoteTable.SetSpan(slot, start, record.size());
+      c.NoteIndex[slot] = d;
+      const std::size_t list = ListNumber(d, every);
+      if (list != kNone) lists[list][next[list]++] = static_cast<std::uint32_t>(slot) * 32 + static_cast<std::uint32_t>(d.Day);
+      ++slot;
+    });
+  });
 }
 
 void SetNoteRecords(core::Calendar& c, core::NoteRecords records) {
@@ -135,10 +237,20 @@ int AddNote(core::Calendar& c, std::string record) {
 
 void ReplaceNote(core::Calendar& c, int i, std::string record) {
   const auto slot = static_cast<std::size_t>(i);
-  Erase(c, i);
-  c.NoteIndex[slot] = KeyToDate(record);
+  const core::NoteDate row = KeyToDate(record);
+  const core::NoteDate& old = c.NoteIndex[slot];
+  const bool every = EveryYear(NoteFlagOf(record));
+  // The same day and the same kind (text added to a note, as an import
+  // does): the record keeps its place in its list.
+  const bool samePlace = every == EveryYear(NoteFlagOf(c.NoteTable[slot])) && row.Month == old.Month &&
+                         row.Day == old.Day && (every || row.Year == old.Year);
+  if (!samePlace) Erase(c, i);
+  c.NoteIndex[slot] = row;
   c.NoteTable.replace(slot, record);
-  Insert(c, i);
+  if (!samePlace)
+    Insert(c, i);
+  else if (every)
+    c.NoteDays.RowsYear = 0;  // the row holds its key's year again
 }
 
 void RemoveNote(core::Calendar& c, int i) {
@@ -164,9 +276,16 @@ std::vector<std::uint32_t> NotesOfMonth(core::Calendar& c, int year, int month) 
   core::NoteDayIndex& x = c.NoteDays;
   const auto count = static_cast<std::uint32_t>(std::max(c.NoteCount, 0));
   if (x.RowsYear != year) {
-    for (Slots& s : x.EveryYear)
-      for (std::uint32_t e : s)
-        if (e / 32 <= count) c.NoteIndex[e / 32].Year = year;
+    // Each list's rows are rows of their own: a large table's lists are
+    // taken in turn by pieces side by side.
+    std::size_t rows = 0;
+    for (const Slots& s : x.EveryYear) rows += s.size();
+    const std::size_t pieces = PiecesFor(rows, std::size_t{1} << 16);
+    RunPieces(pieces, [&](std::size_t k) {
+      for (std::size_t m = k; m < 13; m += pieces)
+        for (std::uint32_t e : x.EveryYear[m])
+          if (e / 32 <= count) c.NoteIndex[e / 32].Year = year;
+    });
     x.RowsYear = year;
   }
   std::vector<std::uint32_t> out;
@@ -180,7 +299,7 @@ std::vector<std::uint32_t> NotesOfMonth(core::Calendar& c, int year, int month) 
   out.reserve(every.size() + dated.size());
   std::merge(every.begin(), every.end(), dated.begin(), dated.end(), std::back_inserter(out));
   // Slots of a table filled past this code (tests build rows by hand) are not drawn.
-  std::erase_if(out, [count](std::uint32_t e) { return e / 32 < 1 || e / 32 > count; });
+  if (count != c.NoteTable.size()) std::erase_if(out, [count](std::uint32_t e) { return e / 32 < 1 || e / 32 > count; });
   return out;
 }
 

@@ -26,6 +26,13 @@ template <class Records>
 void SetNotes(core::Calendar& c, Records records) {
   SetNoteRecords(c, std::move(records));
 }
+// The same with the bytes of CAL.DAT (`bytes.used` of them) adopted as the
+// table's buffer, the records in place: each ends at a byte 238. A file cut
+// short, or edited by hand, may lack the last record's closing byte: a key, a
+// flag and some text are still a note (it gets its closing byte in the room
+// the buffer keeps for it, and the next save writes it); a shorter tail is no
+// record.
+void SetNotesFromBytes(core::Calendar& c, core::NoteRecords::Bytes bytes);
 // A new record in slot NoteCount + 1; returns that slot.
 int AddNote(core::Calendar& c, std::string record);
 // Slot i (1 to NoteCount) holds another record: its row comes from the new

@@ -57,6 +57,42 @@ TEST(NoteTable, ReplaceTakesTheRowFromTheNewKey) {
   EXPECT_EQ(c.NoteIndex[1], (NoteDate{3, 12, 2026}));
 }
 
+// Whatever a replacement changes (text only, the flag's kind, the day), the
+// month lists are those that indexing the new table afresh makes.
+TEST(NoteTable, ReplaceKeepsTheMonthListsAsIndexingAfreshMakesThem) {
+  const struct {
+    int slot;
+    std::string record;
+  } steps[] = {
+      {1, "33000*One, and more"},        // text added: the same day and kind
+      {2, "33001@Two, and more"},        // the same for an every-year note
+      {2, "33001*Two, this year only"},  // every year no more
+      {3, "33002 Three"},                // every year no more, words hidden
+      {1, "46093*One, moved"},           // another day
+      {3, "46093^Three, moved"},         // every year again, on another day
+      {2, "x*No date"},                  // a key that gives no date
+      {2, "33001*Two again"},
+  };
+  core::Calendar c = ThreeNotes();
+  for (const auto& step : steps) {
+    notes::NotesOfMonth(c, 2030, 5);  // the every-year rows hold the year drawn
+    notes::ReplaceNote(c, step.slot, step.record);
+    core::Calendar fresh;
+    notes::SetNotes(fresh, Records(c));
+    // A month whose last note moved away may keep its empty list.
+    auto dated = c.NoteDays.Dated;
+    std::erase_if(dated, [](const auto& month) { return month.second.empty(); });
+    EXPECT_EQ(dated, fresh.NoteDays.Dated) << step.record;
+    for (int m = 0; m <= 12; ++m) EXPECT_EQ(c.NoteDays.EveryYear[m], fresh.NoteDays.EveryYear[m]) << step.record;
+    EXPECT_EQ(c.NoteIndex[step.slot], fresh.NoteIndex[step.slot]) << step.record;
+    // Drawn in the year drawn last, the replaced row too takes it.
+    for (const auto& [year, month] : {std::pair{2030, 5}, std::pair{1990, 5}, std::pair{2026, 3}}) {
+      EXPECT_EQ(notes::NotesOfMonth(c, year, month), notes::NotesOfMonth(fresh, year, month)) << step.record;
+      EXPECT_EQ(Index(c), Index(fresh)) << step.record << ", " << year;
+    }
+  }
+}
+
 TEST(NoteTable, RemoveMovesTheFollowersDownWithTheirRows) {
   const struct {
     int slot;
