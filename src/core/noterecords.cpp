@@ -120,12 +120,24 @@ void NoteRecords::push_back(std::string_view record) {
 }
 
 void NoteRecords::replace(std::size_t i, std::string_view record) {
-  waste_ += len_[i - 1] + 1;
+  const std::size_t dropped = len_[i - 1] + 1;
+  // A replacement that would leave more old bytes than live ones writes the
+  // buffer afresh at once, the new record in its place: one copy of the
+  // live bytes, where appending could first grow the buffer (a copy) and
+  // the compaction after it copy everything again. A large note is the case.
+  if (Wasteful(waste_ + dropped, storage_.used + record.size() + 1)) {
+    NoteRecords fresh;
+    fresh.reserve(size());
+    fresh.Reserve(storage_.used - waste_ - dropped + record.size() + 1);
+    for (std::size_t j = 1; j <= size(); ++j) fresh.push_back(j == i ? record : (*this)[j]);
+    *this = std::move(fresh);
+    return;
+  }
+  waste_ += dropped;
   const std::size_t at = storage_.used;
   Append(record);
   SetOffset(i, at);
   len_[i - 1] = static_cast<std::uint32_t>(record.size());
-  CompactIfWasteful();
 }
 
 void NoteRecords::erase(std::size_t i) {
@@ -138,8 +150,10 @@ void NoteRecords::erase(std::size_t i) {
 
 // Edits leave old bytes behind; when they outweigh the live ones the buffer
 // is written afresh, in slot order.
+bool NoteRecords::Wasteful(std::size_t waste, std::size_t used) { return waste >= (1u << 16) && waste * 2 >= used; }
+
 void NoteRecords::CompactIfWasteful() {
-  if (waste_ < (1u << 16) || waste_ * 2 < storage_.used) return;
+  if (!Wasteful(waste_, storage_.used)) return;
   NoteRecords fresh;
   fresh = *this;
   *this = std::move(fresh);

@@ -97,6 +97,8 @@ class NoteRecords {
  private:
   void Append(std::string_view record);
   void Reserve(std::size_t bytes);
+  // Old bytes outweigh the live ones (and are worth a copy to drop).
+  static bool Wasteful(std::size_t waste, std::size_t used);
   void CompactIfWasteful();
 
   Bytes storage_;
