@@ -64,7 +64,7 @@ awk -v reps="$reps" '
       row("  the floor program", sprintf("%.2f ms", v["floor_ms"]), "")
       row("  VESTA / floor", sprintf("%.2f", v["frame_ratio"]), "<= 1.15", v["frame_ratio"] <= 1.15)
       row("own CPU from start to quit", sprintf("%.2f ms", v["cpu_ms"]), "<= 1 ms", v["cpu_ms"] <= 1)
-      if (has("floor_cpu_ms")) row("  the floor program's CPU", sprintf("%.2f ms", v["floor_cpu_ms"]), "")
+      if (has("floor_cpu_ms")) row("  the floor program, its CPU", sprintf("%.2f ms", v["floor_cpu_ms"]), "")
       row("idle CPU / wake-ups in 1 s", sprintf("%.1f us / %d", v["idle_cpu_us"], v["idle_wakeups"]), "0", v["idle_cpu_us"] == 0 && v["idle_wakeups"] == 0)
       row("first-frame bytes, empty, fixed date", v["first_frame_bytes"] " B", "<= 950", v["first_frame_bytes"] <= 950)
       row("  on the day it runs", v["first_frame_bytes_today"] " B", "")
