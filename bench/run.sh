@@ -135,7 +135,8 @@ awk -v reps="$reps" '
       o = v["BM_OpenNotepad30MB.cpu_us"] / 1000
       row("open the Notepad on a 30 MB note", sprintf("%.1f ms", o) (copy ? sprintf(" (%.1f x copy)", o / copy) : ""), "<= 15 ms", o <= 15)
     }
-    if (has("BM_SetText30MB.cpu_us")) row("  of which the text box lays out its rows", sprintf("%.1f ms", v["BM_SetText30MB.cpu_us"] / 1000), "")
+    if (has("BM_SetText30MB/at_end:0.cpu_us")) row("  of which laying out the rows shown", sprintf("%.1f ms", v["BM_SetText30MB/at_end:0.cpu_us"] / 1000), "")
+    if (has("BM_SetText30MB/at_end:1.cpu_us")) row("  laying out every row (Ctrl+End)", sprintf("%.1f ms", v["BM_SetText30MB/at_end:1.cpu_us"] / 1000), "")
     for (k = 0; k <= 2; ++k) {
       key = "BM_KeyIn30MBNote/" k ".cpu_us"
       if (has(key)) row("a key " (k == 0 ? "at the start of" : k == 1 ? "in the middle of" : "at the end of") " a 30 MB note", sprintf("%.1f us", v[key]), "<= 500 us", v[key] <= 500)

@@ -114,6 +114,8 @@ std::string Prose30MB() {
   return s;
 }
 
+// Given the text and shown at its start (range 0), where the box lays out
+// only the rows it shows, or at its end by Ctrl+End (range 1), every row.
 void BM_SetText30MB(benchmark::State& state) {
   const std::string text = Prose30MB();
   Box b(true);
@@ -123,27 +125,11 @@ void BM_SetText30MB(benchmark::State& state) {
     std::string copy = text;
     state.ResumeTiming();
     b.tb.SetText(std::move(copy));
+    if (state.range(0) == 1) b.tb.OnKey(rt::KeyEvent{rt::KeyEnd, rt::CtrlMask, 0});
     b.Paint();
   }
 }
-BENCHMARK(BM_SetText30MB)->Unit(benchmark::kMillisecond);
-
-// The rows the box leaves until they are asked for: the same text given and
-// shown at its end (Ctrl+End), every row laid out.
-void BM_SetText30MBToEnd(benchmark::State& state) {
-  const std::string text = Prose30MB();
-  Box b(true);
-  for (auto _ : state) {
-    state.PauseTiming();
-    b.tb.SetText("");
-    std::string copy = text;
-    state.ResumeTiming();
-    b.tb.SetText(std::move(copy));
-    b.tb.OnKey(rt::KeyEvent{rt::KeyEnd, rt::CtrlMask, 0});
-    b.Paint();
-  }
-}
-BENCHMARK(BM_SetText30MBToEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetText30MB)->Arg(0)->Arg(1)->ArgName("at_end")->Unit(benchmark::kMillisecond);
 
 void BM_Copy30MB(benchmark::State& state) {
   const std::string text = Prose30MB();
