@@ -3,6 +3,7 @@
 // run time and the forms. Tables count from 1, as the rules that use them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,10 +17,16 @@ namespace core {
 using DayTable = rt::Array1<rt::Array1<std::string, 31>, 12>;
 
 // Month, day and year of a note record's date; all 0 when the key gives no date.
+// Four bytes: the table keeps one for every note, a million of them at start-up.
 struct NoteDate {
-  int Month = 0, Day = 0, Year = 0;
+  NoteDate() = default;
+  constexpr NoteDate(int month, int day, int year)
+      : Month(static_cast<std::uint8_t>(month)), Day(static_cast<std::uint8_t>(day)), Year(static_cast<std::int16_t>(year)) {}
+  std::uint8_t Month = 0, Day = 0;
+  std::int16_t Year = 0;
   friend bool operator==(const NoteDate&, const NoteDate&) = default;
 };
+static_assert(sizeof(NoteDate) == 4);
 
 struct Calendar {
   Clock clock = SystemClock();

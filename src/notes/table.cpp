@@ -284,7 +284,7 @@ std::vector<std::uint32_t> NotesOfMonth(core::Calendar& c, int year, int month) 
     RunPieces(pieces, [&](std::size_t k) {
       for (std::size_t m = k; m < 13; m += pieces)
         for (std::uint32_t e : x.EveryYear[m])
-          if (e / 32 <= count) c.NoteIndex[e / 32].Year = year;
+          if (e / 32 <= count) c.NoteIndex[e / 32].Year = static_cast<std::int16_t>(year);
     });
     x.RowsYear = year;
   }

@@ -105,7 +105,7 @@ void ReferenceDrawMonth(Vesta& v, bool keep) {
     c.ForeColor = caption(d).empty() ? rt::Black : rt::LightBlue;
     c.Print(number(d));
     for (int n = 1; n <= v.NoteCount; ++n) {
-      if (everyYear(flagOf(n))) v.NoteIndex[n].Year = v.CurYear;
+      if (everyYear(flagOf(n))) v.NoteIndex[n].Year = static_cast<std::int16_t>(v.CurYear);
       if (!matches(n, d)) continue;
       c.Cls();
       c.Print(lead(d), false);
