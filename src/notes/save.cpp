@@ -13,6 +13,7 @@
 
 #include "notes/location.h"
 #include "sys/errors.h"
+#include "sys/textfile.h"
 
 namespace notes {
 namespace {
@@ -40,19 +41,6 @@ struct Descriptor {
     return f;
   }
 };
-
-int WriteAll(SaveSystem& sys, int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = sys.Write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
 
 // A new, empty temporary file beside target, created with `mode`: it holds
 // the notes before it has its final mode, so it is never more open than that.
@@ -182,8 +170,10 @@ SaveResult Save(const core::Calendar& c, SaveSystem& sys) {
     // the new file is simply ours, as a newly created one would be.
     [[maybe_unused]] const int kept = sys.Fchown(file.fd, old.st_uid, old.st_gid);
   }
+  const int fd = file.fd;
+  const auto write = [&sys, fd](const char* data, std::size_t size) { return sys.Write(fd, data, size); };
   for (std::string_view piece : pieces)
-    if (const int err = WriteAll(sys, file.fd, piece); err != 0) return fail(err);
+    if (const int err = rt::WriteAll(piece, write); err != 0) return fail(err);
   // After the writing, which would clear the set-user and set-group bits.
   if (sys.Fchmod(file.fd, mode) != 0) return fail(errno);
   if (sys.Fsync(file.fd) != 0) return fail(errno);

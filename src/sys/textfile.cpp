@@ -131,19 +131,6 @@ int CreateBeside(const std::string& target, std::string& tmp) {
   return -1;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 }  // namespace
 
 void ReplaceFile(const std::string& path, std::string_view bytes) {
@@ -158,7 +145,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
   if (fd < 0) Raise(errno == ENOENT ? PathNotFound : ErrorFromErrno(errno));
   int err = 0;
   if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
-  if (err == 0) err = WriteAll(fd, bytes);
+  if (err == 0) err = WriteAll(bytes, [fd](const char* data, std::size_t size) { return ::write(fd, data, size); });
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;

@@ -5,9 +5,13 @@
 // the errno.
 #pragma once
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include <sys/types.h>
 
 namespace rt {
 
@@ -25,6 +29,24 @@ class TextFile {
  private:
   int fd_ = -1;
 };
+
+// Writes all the bytes through `write` (called as write(data, size) and
+// answering as write(2) does), going on after a signal and after a short
+// write; returns 0, or the errno of the failure (ENOSPC when nothing more
+// could be written).
+template <class Write>
+int WriteAll(std::string_view bytes, Write&& write) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
 
 // The whole file, in binary. Throws RuntimeError on failure.
 std::string ReadWholeFile(const std::string& path);

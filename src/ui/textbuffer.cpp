@@ -119,22 +119,31 @@ struct EditedSource {
   }
 };
 
-// Cuts bytes into own chunks of nearly equal size, none over kMaxChunk.
-template <class Chunk>
-void Cut(std::string_view s, std::vector<Chunk>& out) {
-  if (s.empty()) return;
-  const std::size_t pieces = (s.size() + kMaxChunk - 1) / kMaxChunk;
-  const std::size_t base = s.size() / pieces, extra = s.size() % pieces;
+// Calls piece(at, n) for the fewest pieces of nearly equal size, none over
+// `most`, that cover `total` items in order.
+template <class Piece>
+void EvenPieces(std::size_t total, std::size_t most, Piece&& piece) {
+  if (total == 0) return;
+  const std::size_t pieces = (total + most - 1) / most;
+  const std::size_t base = total / pieces, extra = total % pieces;
   std::size_t at = 0;
   for (std::size_t i = 0; i < pieces; ++i) {
     const std::size_t n = base + (i < extra ? 1 : 0);
+    piece(at, n);
+    at += n;
+  }
+}
+
+// Cuts bytes into own chunks of nearly equal size, none over kMaxChunk.
+template <class Chunk>
+void Cut(std::string_view s, std::vector<Chunk>& out) {
+  EvenPieces(s.size(), kMaxChunk, [&](std::size_t at, std::size_t n) {
     Chunk c;
     c.own.reserve(kMaxChunk);
     c.own.assign(s.substr(at, n));
     c.len = Len(n);
     out.push_back(std::move(c));
-    at += n;
-  }
+  });
 }
 
 }  // namespace
@@ -640,22 +649,15 @@ void TextRows::Replace(int first, int end, const std::vector<TextRow>& fresh) {
     joined.insert(joined.end(), next.begin(), next.end());
   }
   std::vector<Block> made;
-  if (!joined.empty()) {
-    const std::size_t pieces = (joined.size() + kFillRows - 1) / kFillRows;
-    const std::size_t base = joined.size() / pieces, extra = joined.size() % pieces;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < pieces; ++i) {
-      const std::size_t k = base + (i < extra ? 1 : 0);
-      Block blk;
-      blk.rows.reserve(kMaxRows);
-      blk.rows.assign(joined.begin() + static_cast<std::ptrdiff_t>(at), joined.begin() + static_cast<std::ptrdiff_t>(at + k));
-      blk.count = Len(k);
-      blk.bytes = bytesOf(blk.rows.begin(), blk.rows.end());
-      blk.lasts = lastsOf(blk.rows.begin(), blk.rows.end());
-      made.push_back(std::move(blk));
-      at += k;
-    }
-  }
+  EvenPieces(joined.size(), kFillRows, [&](std::size_t at, std::size_t k) {
+    Block blk;
+    blk.rows.reserve(kMaxRows);
+    blk.rows.assign(joined.begin() + static_cast<std::ptrdiff_t>(at), joined.begin() + static_cast<std::ptrdiff_t>(at + k));
+    blk.count = Len(k);
+    blk.bytes = bytesOf(blk.rows.begin(), blk.rows.end());
+    blk.lasts = lastsOf(blk.rows.begin(), blk.rows.end());
+    made.push_back(std::move(blk));
+  });
   blocks_.erase(blocks_.begin() + a, blocks_.begin() + b + 1);
   blocks_.insert(blocks_.begin() + a, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
   Reindex();
