@@ -254,16 +254,11 @@ TEST(Lock, LinkedLockFileIsNotFollowed) {
   EXPECT_TRUE(std::filesystem::is_regular_file(runtime.path / ("vesta-" + std::to_string(dir.st_dev) + "-" +
                                                              std::to_string(dir.st_ino) + "-CAL.DAT.lock")));
   // And it still keeps a second VESTA out.
-  rt::Headless screen;
-  rt::RecordingPrinter printer;
-  rt::RecordingShell shell;
-  rt::App app(screen, printer, shell);
-  auto secondp = MakeVesta(app);
-  Vesta& second = *secondp;
-  second.clock = core::FixedClock({2015, 2, 10});
-  Startup(second, first.dir);
-  EXPECT_TRUE(app.Ended());
-  EXPECT_EQ(app.MessageLog, std::vector<std::string>{"CAL.DAT is in use by another VESTA."});
+  vtest::Calendar second(first.dir);
+  second.v.clock = core::FixedClock({2015, 2, 10});
+  Startup(second.v, first.dir);
+  EXPECT_TRUE(second.app.Ended());
+  EXPECT_EQ(second.app.MessageLog, std::vector<std::string>{"CAL.DAT is in use by another VESTA."});
   unsetenv("XDG_RUNTIME_DIR");
 }
 
@@ -318,15 +313,10 @@ TEST(Startup, RemovesTheTemporaryFilesOfKilledSaves) {
   EXPECT_EQ(first.v.NoteCount, 1);
 
   vtest::WriteFile(partial, "33000*a save under way");
-  rt::Headless screen;
-  rt::RecordingPrinter printer;
-  rt::RecordingShell shell;
-  rt::App app(screen, printer, shell);
-  auto secondp = MakeVesta(app);
-  Vesta& second = *secondp;
-  second.clock = core::FixedClock({2015, 2, 10});
-  Startup(second, first.dir);
-  EXPECT_TRUE(app.Ended());
+  vtest::Calendar second(first.dir);
+  second.v.clock = core::FixedClock({2015, 2, 10});
+  Startup(second.v, first.dir);
+  EXPECT_TRUE(second.app.Ended());
   EXPECT_EQ(vtest::ReadFile(partial), "33000*a save under way");
 }
 

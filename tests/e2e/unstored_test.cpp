@@ -26,6 +26,27 @@ std::vector<std::string> UnstoredFiles(const TempDir& dir) {
   return names;
 }
 
+// This month's calendar with a note on the 20th, started in tmux.
+// OpenAndType opens the Notepad on the 12th and types "Dentist 10am".
+std::string WriteNotes(const TempDir& dir, const Date& today) {
+  const std::string record = Record({today.Year, today.Month, 20}, '*', "Pay rent");
+  WriteFile(dir.File("CAL.DAT"), record);
+  return record;
+}
+struct NoteOnTheTwelfth {
+  TempDir dir;
+  const Date today = Today(), day{today.Year, today.Month, 12};
+  const std::string prepared = WriteNotes(dir, today);
+  Tmux t{dir};
+  void OpenAndType() {
+    ASSERT_TRUE(WaitForMonth(t, today.Year, today.Month)) << t.ScreenText();
+    const int cell = DayCell(day.Year, day.Month, day.Day);
+    t.Click(CellRow(cell), CellCol(cell));
+    ASSERT_TRUE(t.WaitForText(LongDate(day))) << t.ScreenText();
+    t.Literal("Dentist 10am");
+  }
+};
+
 struct Ending {
   const char* name;
   int signal;  // 0: the terminal itself goes away
@@ -35,16 +56,12 @@ void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 class UnstoredNote : public testing::TestWithParam<Ending> {};
 
 TEST_P(UnstoredNote, IsKeptInAFileWhenTheProgramIsMadeToEnd) {
-  TempDir dir;
-  const Date today = Today(), day{today.Year, today.Month, 12};
-  const std::string prepared = Record({today.Year, today.Month, 20}, '*', "Pay rent");
-  WriteFile(dir.File("CAL.DAT"), prepared);
-  Tmux t(dir);
-  ASSERT_TRUE(WaitForMonth(t, today.Year, today.Month)) << t.ScreenText();
-  const int cell = DayCell(day.Year, day.Month, day.Day);
-  t.Click(CellRow(cell), CellCol(cell));
-  ASSERT_TRUE(t.WaitForText(LongDate(day))) << t.ScreenText();
-  t.Literal("Dentist 10am");
+  NoteOnTheTwelfth n;
+  ASSERT_NO_FATAL_FAILURE(n.OpenAndType());
+  Tmux& t = n.t;
+  const TempDir& dir = n.dir;
+  const Date& day = n.day;
+  const std::string& prepared = n.prepared;
   t.Keys("Enter");
   t.Literal("Bring the card");
   ASSERT_TRUE(t.WaitForText("Bring the card")) << t.ScreenText();
@@ -69,16 +86,12 @@ INSTANTIATE_TEST_SUITE_P(Endings, UnstoredNote,
 // With a mouse: Next beside the open Notepad leaves it in front and the
 // month as it was; Quit asks, OK goes back to the note, Cancel drops it and quits.
 TEST(OpenNotepad, StaysInFrontAndQuitAsksFirst) {
-  TempDir dir;
-  const Date today = Today(), day{today.Year, today.Month, 12};
-  const std::string prepared = Record({today.Year, today.Month, 20}, '*', "Pay rent");
-  WriteFile(dir.File("CAL.DAT"), prepared);
-  Tmux t(dir);
-  ASSERT_TRUE(WaitForMonth(t, today.Year, today.Month)) << t.ScreenText();
-  const int cell = DayCell(day.Year, day.Month, day.Day);
-  t.Click(CellRow(cell), CellCol(cell));
-  ASSERT_TRUE(t.WaitForText(LongDate(day))) << t.ScreenText();
-  t.Literal("Dentist 10am");
+  NoteOnTheTwelfth n;
+  ASSERT_NO_FATAL_FAILURE(n.OpenAndType());
+  Tmux& t = n.t;
+  const TempDir& dir = n.dir;
+  const Date &today = n.today, &day = n.day;
+  const std::string& prepared = n.prepared;
   ASSERT_TRUE(t.WaitForText("Dentist 10am")) << t.ScreenText();
 
   ASSERT_TRUE(t.ClickText("Next"));
