@@ -110,7 +110,8 @@ void Startup(Vesta& v, const std::string& programDir) {
   // From here on a failing statement is skipped and start-up goes on.
   rt::ErrorTrap trap;
   notes::LoadResult loaded;
-  trap.Run([&] { loaded = notes::Load(v); });
+  // A large table is indexed in full once the first frame is out.
+  trap.Run([&] { loaded = notes::LoadForFirstDrawing(v, v.CurYear, v.CurMonth); });
   trap.Run([&] { v.Form1.Load().State = rt::WindowState::Maximized; });
   trap.Run([&] { PrintMonthTitle(v); });
   trap.Run([&] {
@@ -123,6 +124,8 @@ void Startup(Vesta& v, const std::string& programDir) {
   trap.Run([&] { core::SetMovableHolidays(v); });
   trap.Run([&] { DrawMonth(v); });
   // The half-year views are first drawn when the Year command opens them.
+  // A box below reads keys, and a key may read the table.
+  if (outside || !loaded.Ok) trap.Run([&] { notes::FinishNotes(v); });
 
   // A system date outside the calendar: the nearest month is shown, with no
   // day marked as today and the highlight where a month step leaves it.
@@ -138,6 +141,7 @@ void Startup(Vesta& v, const std::string& programDir) {
   // done before the first key is read, so before any save.
   const bool held = lock == FileLock::Result::Held;
   v.app.AfterFirstFrame = [&v, held, ok = loaded.Ok] {
+    notes::FinishNotes(v);
     // What killed saves left behind; no save of ours can be under way now.
     if (held) notes::RemoveStaleTemporaries(notes::NotesPath(v));
     TellAboutRescues(v, ok);

@@ -69,6 +69,9 @@ struct Calendar {
   rt::Vector1<NoteDate> NoteIndex;
   // The slots of each month's notes (notes/table.h keeps it).
   NoteDayIndex NoteDays;
+  // Set while the table holds only the notes of the first month drawn: the
+  // bytes of all of them, which notes::FinishNotes puts in the table.
+  std::shared_ptr<NoteRecords::Bytes> NotesLater;
   // The run-time error number of a CAL.DAT that was there at start-up but
   // could not be read, 0 otherwise: its notes are not in the table, so a
   // save would lose them.

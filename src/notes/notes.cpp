@@ -170,7 +170,11 @@ void LoadFromBytes(core::Calendar& c, std::string_view bytes) {
   SetNotesFromBytes(c, std::move(copy));
 }
 
-LoadResult Load(core::Calendar& c) {
+namespace {
+
+// Load's reading: the bytes of CAL.DAT go to `set`.
+template <class Set>
+LoadResult LoadThrough(core::Calendar& c, const Set& set) {
   c.NotesUnread = 0;
   auto unread = [&c](int number) {
     LoadFromBytes(c, {});
@@ -246,11 +250,52 @@ LoadResult Load(core::Calendar& c) {
     }
     bytes.used += static_cast<std::size_t>(n);
   }
-  SetNotesFromBytes(c, std::move(bytes));
+  set(std::move(bytes));
   return {};
 }
 
+}  // namespace
+
+LoadResult Load(core::Calendar& c) {
+  return LoadThrough(c, [&c](core::NoteRecords::Bytes bytes) { SetNotesFromBytes(c, std::move(bytes)); });
+}
+
+LoadResult LoadForFirstDrawing(core::Calendar& c, int year, int month) {
+  return LoadThrough(c, [&](core::NoteRecords::Bytes bytes) {
+    // A small table is indexed in less time than a look for one month's notes saves.
+    if (bytes.used < (std::size_t{1} << 20)) return SetNotesFromBytes(c, std::move(bytes));
+    SetMonthFromBytes(c, std::move(bytes), year, month);
+  });
+}
+
+namespace {
+
+// The pieces of a table's bytes that wait to be indexed: the records there
+// are the table's, in order (the last one closed when it was read).
+std::vector<std::string_view> PiecesOfBytes(const core::NoteRecords::Bytes& bytes) {
+  std::vector<std::string_view> pieces;
+  const char* const data = bytes.data.get();
+  for (std::size_t start = 0; start < bytes.used;) {
+    const void* hit = std::memchr(data + start, NoteSeparator, bytes.used - start);
+    if (hit == nullptr) break;  // bytes after the last record, too few for one
+    const auto end = static_cast<std::size_t>(static_cast<const char*>(hit) - data) + 1;
+    if (end - start > 7) {  // more than a key and a flag
+      if (!pieces.empty() && pieces.back().data() + pieces.back().size() == data + start) {
+        pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + (end - start));
+      } else {
+        pieces.emplace_back(data + start, end - start);
+      }
+    }
+    start = end;
+  }
+  return pieces;
+}
+
+}  // namespace
+
 std::vector<std::string_view> SavePieces(const core::Calendar& c) {
+  // Never a save of part of the table.
+  if (c.NotesLater) return PiecesOfBytes(*c.NotesLater);
   const std::size_t count = std::min(static_cast<std::size_t>(std::max(c.NoteCount, 0)), c.NoteTable.size());
   const char* const data = c.NoteTable.Data();
   // Each record is followed by its closing byte in the buffer: records that

@@ -56,6 +56,10 @@ struct LoadResult {
 // the name) also leaves no notes, is never waited on or read without end,
 // and sets NotesUnread, so that Save does not replace notes it never read.
 LoadResult Load(core::Calendar& c);
+// Load for start-up, whose first drawing of `month` of `year` need not wait
+// for a large table to be indexed: the table may hold only the notes of that
+// drawing (SetMonthFromBytes in notes/table.h) until FinishNotes.
+LoadResult LoadForFirstDrawing(core::Calendar& c, int year, int month);
 // Records end at each byte 238; bytes after the last one are a record too
 // when there are more than six of them (a note whose closing byte was lost).
 void LoadFromBytes(core::Calendar& c, std::string_view bytes);

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "core/dates.h"
 #include "notes/notes.h"
 #include "notes/pieces.h"
+#include "sys/errors.h"
 
 namespace notes {
 namespace {
@@ -153,41 +156,64 @@ void SetNotes(core::Calendar& c, std::vector<std::string> records) {
   SetNotes(c, std::move(table));
 }
 
+namespace {
+
+// A buffer of CAL.DAT's bytes cut into records: a last record that lacks its
+// closing byte gets one in the room the buffer keeps for it, and the records
+// are cut into pieces, each from a record's start to another's, to be walked
+// side by side.
+struct RecordPieces {
+  char* data;
+  std::size_t end = 0;  // where the last closed record ends
+  std::vector<std::size_t> from;  // piece k: bytes from[k] to from[k + 1]
+
+  explicit RecordPieces(core::NoteRecords::Bytes& bytes) : data(bytes.data.get()) {
+    const std::size_t size = bytes.used;
+    const void* last = size == 0 ? nullptr : ::memrchr(data, NoteSeparator, size);
+    const std::size_t tail = last == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(last) - data) + 1;
+    end = tail;
+    if (size - tail > 6 && bytes.capacity > size) {
+      data[size] = NoteSeparator;
+      bytes.used = end = size + 1;
+    }
+    const std::size_t pieces = end == 0 ? 1 : PiecesFor(end, std::size_t{1} << 20);
+    from.assign(pieces + 1, end);
+    from[0] = 0;
+    for (std::size_t k = 1; k < pieces; ++k) {
+      const std::size_t cut = std::max(end / pieces * k, from[k - 1]);
+      const void* hit = std::memchr(data + cut, NoteSeparator, end - cut);
+      from[k] = hit == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(hit) - data) + 1;
+    }
+  }
+  std::size_t size() const { return from.size() - 1; }
+  // f(start, record) for each record of piece k, in order.
+  template <class F>
+  void Each(std::size_t k, F&& f) const {
+    for (std::size_t start = from[k]; start < from[k + 1];) {
+      const auto p = static_cast<std::size_t>(
+          static_cast<const char*>(std::memchr(data + start, NoteSeparator, from[k + 1] - start)) - data);
+      f(start, std::string_view(data + start, p - start));
+      start = p + 1;
+    }
+  }
+};
+
+}  // namespace
+
 void SetNotesFromBytes(core::Calendar& c, core::NoteRecords::Bytes bytes) {
-  char* const data = bytes.data.get();
-  const std::size_t size = bytes.used;
-  const bool roomForClosing = bytes.capacity > size;
+  c.NotesLater.reset();
+  const RecordPieces cut(bytes);
   c.NoteTable.Adopt(std::move(bytes));  // the bytes stay where they are
   c.NoteDays = {};
   c.NoteIndex.clear();
   c.NoteCount = 0;
-  const void* last = size == 0 ? nullptr : ::memrchr(data, NoteSeparator, size);
-  const std::size_t tail = last == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(last) - data) + 1;
-  std::size_t end = tail;  // where the last closed record ends
-  if (size - tail > 6 && roomForClosing) {
-    data[size] = NoteSeparator;
-    c.NoteTable.GrowUsed(1);
-    end = size + 1;
-  }
-  if (end == 0) return;
-  // Pieces of the bytes, each from a record's start to another's.
-  const std::size_t pieces = PiecesFor(end, std::size_t{1} << 20);
-  std::vector<std::size_t> from(pieces + 1, end);
-  from[0] = 0;
-  for (std::size_t k = 1; k < pieces; ++k) {
-    const std::size_t cut = std::max(end / pieces * k, from[k - 1]);
-    const void* hit = std::memchr(data + cut, NoteSeparator, end - cut);
-    from[k] = hit == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(hit) - data) + 1;
-  }
+  if (cut.end == 0) return;
+  const std::size_t pieces = cut.size();
   // Each record of piece k, in order, while its bytes are at hand.
   auto eachRecord = [&](std::size_t k, auto&& f) {
-    for (std::size_t start = from[k]; start < from[k + 1];) {
-      const auto p = static_cast<std::size_t>(
-          static_cast<const char*>(std::memchr(data + start, NoteSeparator, from[k + 1] - start)) - data);
-      const std::string_view record(data + start, p - start);
+    cut.Each(k, [&](std::size_t start, std::string_view record) {
       f(start, record, KeyToDate(record), EveryYear(NoteFlagOf(record)));
-      start = p + 1;
-    }
+    });
   };
   // Counted first: each piece's records and its entries of each list.
   std::vector<std::size_t> before(pieces + 1, 0);
@@ -222,7 +248,60 @@ void SetNotesFromBytes(core::Calendar& c, core::NoteRecords::Bytes bytes) {
   });
 }
 
+void SetMonthFromBytes(core::Calendar& c, core::NoteRecords::Bytes bytes, int year, int month) {
+  const RecordPieces cut(bytes);
+  const std::size_t dated = ListNumber(core::NoteDate{month, 1, year}, false),
+                    every = ListNumber(core::NoteDate{month, 1, year}, true);
+  // The month's days as numbers, to which the usual key of five digits is
+  // compared as it stands.
+  const core::DaySerial first = core::DateSerial(year, month, 1), last = first + core::MonthDays(year, month) - 1;
+  const auto inMonth = [&](std::string_view record) {
+    const bool everyYear = EveryYear(NoteFlagOf(record));
+    if (!everyYear && record.size() >= 5) {
+      unsigned value = 0;
+      bool digits = true;
+      for (std::size_t i = 0; i < 5; ++i) {
+        const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(record[i])) - '0';
+        digits &= d < 10;
+        value = value * 10 + d;
+      }
+      const auto day = static_cast<core::DaySerial>(value);
+      if (digits) return day >= first && day <= last;
+    }
+    return ListNumber(KeyToDate(record), everyYear) == (everyYear ? every : dated);
+  };
+  // Where each piece's records of the month start, and how long they are.
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> found(cut.size());
+  if (cut.end != 0)
+    RunPieces(cut.size(), [&](std::size_t k) {
+      cut.Each(k, [&](std::size_t start, std::string_view record) {
+        if (inMonth(record)) found[k].emplace_back(start, record.size());
+      });
+    });
+  core::NoteRecords table;
+  std::size_t n = 0;
+  for (const auto& f : found) n += f.size();
+  table.reserve(n);
+  for (const auto& f : found)
+    for (const auto& [start, length] : f) table.push_back(std::string_view(cut.data + start, length));
+  SetNoteRecords(c, std::move(table));
+  c.NotesLater = std::make_shared<core::NoteRecords::Bytes>(std::move(bytes));
+}
+
+void FinishNotes(core::Calendar& c) {
+  if (!c.NotesLater) return;
+  const std::shared_ptr<core::NoteRecords::Bytes> later = std::move(c.NotesLater);
+  try {
+    SetNotesFromBytes(c, std::move(*later));
+  } catch (const std::bad_alloc&) {
+    // Notes not all in the table are never saved over the file.
+    c.NotesUnread = rt::OutOfMemory;
+    throw;
+  }
+}
+
 void SetNoteRecords(core::Calendar& c, core::NoteRecords records) {
+  c.NotesLater.reset();
   c.NoteTable = std::move(records);
   Reindex(c);
 }

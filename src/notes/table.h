@@ -33,6 +33,13 @@ void SetNotes(core::Calendar& c, Records records) {
 // the buffer keeps for it, and the next save writes it); a shorter tail is no
 // record.
 void SetNotesFromBytes(core::Calendar& c, core::NoteRecords::Bytes bytes);
+// For a first drawing of `month` of `year` that need not wait for the whole
+// table: the table holds only the records that drawing reads (the month's
+// and the month's every-year ones), in order, and the bytes wait in
+// NotesLater for FinishNotes, which makes the table as SetNotesFromBytes
+// would have. Nothing but that drawing may read the table in between.
+void SetMonthFromBytes(core::Calendar& c, core::NoteRecords::Bytes bytes, int year, int month);
+void FinishNotes(core::Calendar& c);
 // A new record in slot NoteCount + 1; returns that slot.
 int AddNote(core::Calendar& c, std::string record);
 // Slot i (1 to NoteCount) holds another record: its row comes from the new

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "month/month_fixture.h"
@@ -356,6 +357,50 @@ TEST(Startup, ShowsTheMonthBeforeTheHousekeeping) {
   // The key went to the box, which was open when it was read.
   EXPECT_EQ(c.v.SelDay, 10);
   EXPECT_FALSE(c.app.AfterFirstFrame);
+}
+
+// A large CAL.DAT: the first frame is drawn from the shown month's notes
+// alone, as the whole table would draw it, and the whole table is in place
+// before the first key is read, so that the key opens the day's own note.
+TEST(Startup, ALargeTableIsWholeBeforeTheFirstKey) {
+  const char sep = notes::NoteSeparator;
+  const std::string shown = notes::NoteKey(core::DateSerial(2015, 2, 10)) + "*Dentist at nine" + sep +
+                            notes::NoteKey(core::DateSerial(1990, 2, 14)) + "@Anniversary" + sep;
+  std::string bytes;
+  for (int i = 0; i < 40; ++i) bytes += notes::NoteKey(core::DateSerial(2014, 1, 1) + i) + "*" + std::string(30000, 'x') + sep;
+  bytes += shown;
+
+  vtest::Calendar c;
+  vtest::WriteFile(c.CalDatPath(), bytes);
+  c.screen.Pointer = false;
+  c.v.clock = core::FixedClock({2015, 2, 10});
+  Startup(c.v, c.dir);
+  std::vector<std::string> first;
+  int count = -1;
+  c.app.AfterFirstFrame = [&, work = c.app.AfterFirstFrame] {
+    for (int r = 0; r < 25; ++r) first.push_back(c.screen.Row(r));
+    count = c.v.NoteCount;
+    work();
+  };
+  ASSERT_TRUE(c.v.NotesLater);
+  c.screen.Key(rt::KeyReturn);
+  c.app.Pump();
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(c.v.NoteCount, 42);
+  EXPECT_FALSE(c.v.NotesLater);
+  EXPECT_EQ(c.v.Form2->Caption, "Tuesday February 10, 2015");
+  EXPECT_EQ(c.v.NotepadRecord, 41);
+  EXPECT_EQ(c.v.NoteTable[41], shown.substr(0, shown.find(sep)));
+
+  // The same month from a table of its two notes alone.
+  vtest::Calendar small;
+  vtest::WriteFile(small.CalDatPath(), shown);
+  small.Start({2015, 2, 10}, false);
+  small.app.Pump();
+  std::vector<std::string> whole;
+  for (int r = 0; r < 25; ++r) whole.push_back(small.screen.Row(r));
+  EXPECT_EQ(first, whole);
+  EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [](const std::string& row) { return row.find("Dentist") != std::string::npos; }));
 }
 
 }  // namespace

@@ -166,6 +166,70 @@ TEST_P(Pieces, IndexingARecordTableGivesWhatAPlainReadingGives) {
   ExpectTable(c, Read(left), Name() + ", after a removal");
 }
 
+// The notes of a month as (record, day), in the order a drawing files them.
+std::vector<std::pair<std::string, std::uint32_t>> MonthRecords(core::Calendar& c, int year, int month) {
+  std::vector<std::pair<std::string, std::uint32_t>> out;
+  for (std::uint32_t e : notes::NotesOfMonth(c, year, month))
+    out.emplace_back(std::string(c.NoteTable[e / 32]), e % 32);
+  return out;
+}
+
+// A first drawing's table holds what that drawing reads of the whole one; a
+// save meanwhile writes all the notes, and finishing makes the whole table.
+TEST_P(Pieces, AFirstMonthsTableDrawsAsTheWholeOneAndFinishingGivesIt) {
+  std::mt19937 rng(26);
+  const std::pair<int, int> months[] = {{2026, 12}, {1990, 1}, {2026, 2}, {1890, 7}, {1850, 3}, {2078, 12}, {1753, 1}};
+  // Notes on each month's first and last days and the days either side, of
+  // both kinds, among the others.
+  std::string bytes = RandomBytes(rng, 3000);
+  for (const auto& [year, month] : months) {
+    const core::DaySerial first = core::DateSerial(year, month, 1), last = first + core::MonthDays(year, month) - 1;
+    for (const core::DaySerial day : {first - 1, first, last, last + 1})
+      if (day >= core::MinSerial && day <= core::MaxSerial)
+        for (const char* flag : {"*", "^"}) bytes += notes::NoteKey(day) + flag + "edge" + notes::NoteSeparator;
+    bytes += RandomBytes(rng, 20);
+  }
+  for (const std::string& file : {bytes, bytes + "33000*Lost its end", bytes + "33000*"}) {
+    const Expected x = Read(file);
+    core::Calendar whole;
+    notes::LoadFromBytes(whole, file);
+    for (const auto& [year, month] : months) {
+      const std::string where = Name() + ", " + std::to_string(file.size()) + " bytes, " + std::to_string(month) + "/" + std::to_string(year);
+      core::NoteRecords::Bytes b = core::NoteRecords::NewBytes(file.size() + 1);
+      std::copy(file.begin(), file.end(), b.data.get());
+      b.used = file.size();
+      core::Calendar first;
+      notes::SetMonthFromBytes(first, std::move(b), year, month);
+      ASSERT_TRUE(first.NotesLater) << where;
+      EXPECT_LT(first.NoteCount, static_cast<int>(x.records.size())) << where;
+      ASSERT_EQ(MonthRecords(first, year, month), MonthRecords(whole, year, month)) << where;
+      ASSERT_EQ(notes::SaveToBytes(first), x.saved) << where;
+      notes::FinishNotes(first);
+      EXPECT_FALSE(first.NotesLater) << where;
+      ExpectTable(first, x, where + ", finished");
+    }
+  }
+  // Start-up's load keeps a large file's table for later, and gives a small
+  // one whole at once.
+  // (Long notes make it large, so that it stays quick to check.)
+  std::string large = bytes;
+  for (int i = 0; i < 40; ++i) large += "46385*" + std::string(30000, static_cast<char>('a' + i % 26)) + notes::NoteSeparator;
+  ASSERT_GT(large.size(), std::size_t{1} << 20);
+  for (const std::string& file : {bytes, large}) {
+    const Expected x = Read(file);
+    vtest::TempDir dir;
+    vtest::WriteFile(dir.path / "CAL.DAT", file);
+    core::Calendar c;
+    c.ProgramDir = dir.path.string();
+    ASSERT_TRUE(notes::LoadForFirstDrawing(c, 2026, 12).Ok);
+    EXPECT_EQ(static_cast<bool>(c.NotesLater), file.size() == large.size()) << Name();
+    ASSERT_TRUE(notes::Save(c).Ok);
+    ASSERT_EQ(vtest::ReadFile(dir.path / "CAL.DAT"), x.saved) << Name();
+    notes::FinishNotes(c);
+    ExpectTable(c, x, Name() + ", start-up's load finished");
+  }
+}
+
 // Every piece runs, on whatever thread; what one throws reaches the caller
 // once all are done.
 TEST(RunPieces, EveryPieceRunsAndAFailureReachesTheCaller) {
