@@ -12,23 +12,25 @@
 
 namespace notes {
 
-// How a table is cut: into at most `most` pieces (one for each processor, and
-// no more than 8), each at least the least size its caller names, divided by
-// `shrink`. Tests change it, to work a small table in many pieces.
+// How a table is cut: into at most `most` pieces (0: one for each processor,
+// and no more than 8), each at least the least size its caller names,
+// divided by `shrink`. Tests change it, to work a small table in many pieces.
 struct PieceRule {
-  std::size_t most = 1, shrink = 1;
+  std::size_t most = 0, shrink = 1;
 };
 inline PieceRule& Pieces() {
-  static PieceRule rule{std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8), 1};
+  static PieceRule rule;
   return rule;
 }
 
 // How many pieces `n` items make with at least `least` items in each: one
-// for a small table.
+// for a small table, which does not ask how many processors there are.
 inline std::size_t PiecesFor(std::size_t n, std::size_t least) {
   const PieceRule& rule = Pieces();
   least = std::max<std::size_t>(least / std::max<std::size_t>(rule.shrink, 1), 1);
-  return std::clamp<std::size_t>(n / least, 1, std::max<std::size_t>(rule.most, 1));
+  if (n / least <= 1) return 1;
+  static const std::size_t processors = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+  return std::min(n / least, rule.most != 0 ? rule.most : processors);
 }
 
 // Runs work(k) for every k below `pieces`, piece 0 here and each other on a
