@@ -265,8 +265,7 @@ void SetMonthFromBytes(core::Calendar& c, core::NoteRecords::Bytes bytes, int ye
         digits &= d < 10;
         value = value * 10 + d;
       }
-      const auto day = static_cast<core::DaySerial>(value);
-      if (digits) return day >= first && day <= last;
+      if (digits) return static_cast<core::DaySerial>(value) >= first && static_cast<core::DaySerial>(value) <= last;
     }
     return ListNumber(KeyToDate(record), everyYear) == (everyYear ? every : dated);
   };
