@@ -211,22 +211,36 @@ TEST_P(Pieces, AFirstMonthsTableDrawsAsTheWholeOneAndFinishingGivesIt) {
   }
   // Start-up's load keeps a large file's table for later, and gives a small
   // one whole at once.
-  // (Long notes make it large, so that it stays quick to check.)
+  // (Long notes make it large, so that it stays quick to check.) Some of
+  // them are in the month drawn, so that its records cross the cuts of the
+  // reading.
   std::string large = bytes;
-  for (int i = 0; i < 40; ++i) large += "46385*" + std::string(30000, static_cast<char>('a' + i % 26)) + notes::NoteSeparator;
+  for (int i = 0; i < 40; ++i)
+    large += notes::NoteKey(core::DateSerial(2026, 12, 28)) + "*" + std::string(30000, static_cast<char>('a' + i % 26)) +
+             notes::NoteSeparator + RandomBytes(rng, 5);
   ASSERT_GT(large.size(), std::size_t{1} << 20);
-  for (const std::string& file : {bytes, large}) {
+  for (const std::string& file : {bytes, large, large + "33000*Lost its end"}) {
     const Expected x = Read(file);
+    core::Calendar whole;
+    notes::LoadFromBytes(whole, file);
     vtest::TempDir dir;
-    vtest::WriteFile(dir.path / "CAL.DAT", file);
-    core::Calendar c;
-    c.ProgramDir = dir.path.string();
-    ASSERT_TRUE(notes::LoadForFirstDrawing(c, 2026, 12).Ok);
-    EXPECT_EQ(static_cast<bool>(c.NotesLater), file.size() == large.size()) << Name();
-    ASSERT_TRUE(notes::Save(c).Ok);
-    ASSERT_EQ(vtest::ReadFile(dir.path / "CAL.DAT"), x.saved) << Name();
-    notes::FinishNotes(c);
-    ExpectTable(c, x, Name() + ", start-up's load finished");
+    for (const auto& [year, month] : {std::pair{2026, 12}, std::pair{1990, 1}}) {
+      const std::string where = Name() + ", " + std::to_string(file.size()) + " bytes, " + std::to_string(month) + "/" + std::to_string(year);
+      vtest::WriteFile(dir.path / "CAL.DAT", file);
+      core::Calendar c;
+      c.ProgramDir = dir.path.string();
+      ASSERT_TRUE(notes::LoadForFirstDrawing(c, year, month).Ok);
+      const bool later = static_cast<bool>(c.NotesLater);
+      EXPECT_EQ(later, file.size() >= large.size()) << where;
+      if (!later) ExpectTable(c, x, where + ", loaded whole");
+      ASSERT_EQ(MonthRecords(c, year, month), MonthRecords(whole, year, month)) << where;
+      ASSERT_TRUE(notes::Save(c).Ok);
+      ASSERT_EQ(vtest::ReadFile(dir.path / "CAL.DAT"), x.saved) << where;
+      if (later) {
+        notes::FinishNotes(c);
+        ExpectTable(c, x, where + ", start-up's load finished");
+      }
+    }
   }
 }
 
