@@ -41,6 +41,7 @@
 #include "term/headless.h"
 #include "term/terminal.h"
 #include "ui/app.h"
+#include "pty.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -52,36 +53,13 @@ constexpr core::CivilDate kFixedDate{2026, 12, 24};
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-struct Child {
-  pid_t pid = -1;
-  int fd = -1;
-};
-
-void SetTerminal(const std::string& term, const std::string& terminfo) {
-  setenv("TERM", term.c_str(), 1);
-  if (!terminfo.empty()) setenv("TERMINFO", terminfo.c_str(), 1);
-}
+using bench::Child;
+using bench::Median;
 
 // Runs argv[0] in `dir` on a fresh pty of 80 x 25, its notes in `dir`.
 Child Start(const std::string& dir, const std::vector<std::string>& args, const std::string& term,
             const std::string& terminfo) {
-  Child c;
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  c.pid = forkpty(&c.fd, nullptr, nullptr, &ws);
-  if (c.pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    SetTerminal(term, terminfo);
-    setenv("VESTA_CAL", (dir + "/CAL.DAT").c_str(), 1);
-    setenv("XDG_DATA_HOME", dir.c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return c;
+  return bench::StartOnPty(dir, args, term, terminfo, {{"VESTA_CAL", dir + "/CAL.DAT"}, {"XDG_DATA_HOME", dir}});
 }
 
 // Reads until the program has been quiet for `quiet` (or has closed the
@@ -152,13 +130,6 @@ double QuitAndWait(Child& c, rusage& ru) {
 double CpuMs(const rusage& ru) {
   auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
   return ms(ru.ru_utime) + ms(ru.ru_stime);
-}
-
-template <class T>
-T Median(std::vector<T> v) {
-  if (v.empty()) return T{};
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // A CAL.DAT of `records` notes spread over 1990-2069, a quarter of them
@@ -240,13 +211,8 @@ struct Bytes {
   size_t frame = 0, pgdn = 0, move = 0;
 };
 Bytes MeasureFixedDate(const std::string& dir, const std::string& term, const std::string& terminfo) {
-  Child c;
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  c.pid = forkpty(&c.fd, nullptr, nullptr, &ws);
-  if (c.pid == 0) {
-    SetTerminal(term, terminfo);
+  Child c = bench::ForkOnPty([&] {
+    bench::SetTerminal(term, terminfo);
     try {
       auto terminal = rt::MakeTerminal();
       rt::RecordingPrinter printer;
@@ -257,10 +223,10 @@ Bytes MeasureFixedDate(const std::string& dir, const std::string& term, const st
       Startup(*vp, dir);
       if (!app.Ended()) app.Run();
     } catch (...) {
-      _exit(1);
+      return 1;
     }
-    _exit(0);
-  }
+    return 0;
+  });
   Bytes b;
   Clock::time_point last;
   // VESTA_BENCH_DUMP=DIR keeps the bytes themselves, one file each, to read.
@@ -327,17 +293,7 @@ int main(int argc, char** argv) {
   const std::string dir = (fs::temp_directory_path() / ("vesta-bench-" + tag)).string();
   fs::create_directories(terminfo);
   fs::create_directories(dir);
-  // A terminal without a mouse shows the keyboard highlight. Its name has no
-  // "xterm" in it, which would be taken for mouse-capable.
-  {
-    std::ofstream src(terminfo + "/nomouse.src");
-    src << "vesta-nomouse|tmux without a mouse,\n\tkmous@, XM@, xm@,\n\tuse=tmux-256color,\n";
-  }
-  const std::string cmd = "tic -x -o " + terminfo + " " + terminfo + "/nomouse.src 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) {
-    std::fprintf(stderr, "tic failed: no terminal entry to measure on\n");
-    return 1;
-  }
+  if (!bench::MakeNoMouseTerminal(terminfo)) return 1;
   fs::copy_file(VESTA_BINARY, dir + "/vesta", fs::copy_options::overwrite_existing);
   const std::string term = "xterm-256color";
   const std::string cal = dir + "/CAL.DAT";

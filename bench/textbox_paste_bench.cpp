@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "pty.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -40,26 +42,8 @@ std::string Paste(std::size_t bytes) {
   return s;
 }
 
-struct Child {
-  pid_t pid = -1;
-  int fd = -1;
-};
-
-Child Start(const std::string& dir, const std::string& terminfo) {
-  Child c;
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  c.pid = forkpty(&c.fd, nullptr, nullptr, &ws);
-  if (c.pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("TERM", "vesta-nomouse", 1);
-    setenv("TERMINFO", terminfo.c_str(), 1);
-    execl("./vesta", "vesta", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return c;
-}
+using bench::Child;
+using bench::Median;
 
 // Nanoseconds the process has run on a CPU.
 long long CpuNs(pid_t pid) {
@@ -108,7 +92,7 @@ Run Measure(const std::string& binary, const std::string& terminfo, const std::s
   fs::create_directories(dir);
   fs::copy_file(binary, dir + "/vesta", fs::copy_options::overwrite_existing);
   Run r;
-  Child c = Start(dir, terminfo);
+  Child c = bench::StartOnPty(dir, {"./vesta"}, "vesta-nomouse", terminfo);
   using std::chrono::milliseconds;
   Exchange(c.fd, "", milliseconds(400));    // the first frame
   Exchange(c.fd, "\r", milliseconds(300));  // Enter: the Notepad on today
@@ -138,12 +122,6 @@ Run Measure(const std::string& binary, const std::string& terminfo, const std::s
   return r;
 }
 
-template <class T>
-T Median(std::vector<T> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,15 +130,7 @@ int main(int argc, char** argv) {
   const std::string terminfo = (fs::temp_directory_path() / ("vesta-bench-pti-" + std::to_string(getpid()))).string();
   fs::create_directories(terminfo);
   // Without a mouse the highlighted day takes Enter.
-  {
-    std::ofstream src(terminfo + "/nomouse.src");
-    src << "vesta-nomouse|tmux without a mouse,\n\tkmous@, XM@, xm@,\n\tuse=tmux-256color,\n";
-  }
-  const std::string cmd = "tic -x -o " + terminfo + " " + terminfo + "/nomouse.src 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) {
-    std::fprintf(stderr, "tic failed: no terminal entry to measure on\n");
-    return 1;
-  }
+  if (!bench::MakeNoMouseTerminal(terminfo)) return 1;
   const std::string paste = Paste(argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 300 * 1024);
   std::vector<double> cpu, real;
   bool stored = true;
