@@ -358,8 +358,7 @@ std::vector<std::uint32_t> NotesOfMonth(core::Calendar& c, int year, int month) 
     // taken in turn by pieces side by side.
     std::size_t rows = 0;
     for (const Slots& s : x.EveryYear) rows += s.size();
-    // (An empty table does not even ask how many processors there are.)
-    const std::size_t pieces = rows == 0 ? 1 : PiecesFor(rows, std::size_t{1} << 16);
+    const std::size_t pieces = PiecesFor(rows, std::size_t{1} << 16);
     RunPieces(pieces, [&](std::size_t k) {
       for (std::size_t m = k; m < 13; m += pieces)
         for (std::uint32_t e : x.EveryYear[m])
